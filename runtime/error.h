@@ -1,0 +1,30 @@
+#pragma once
+// The error numbers the system reacts to, carried by one exception type.
+#include <stdexcept>
+#include <string>
+
+namespace rt {
+
+enum ErrorNumber : int {
+    ERR_INVALID_CALL = 5,   // invalid argument, text the code page cannot hold
+    ERR_OVERFLOW = 6,
+    ERR_FILE_NOT_FOUND = 53,
+    ERR_BAD_FILE = 54,      // a record the file does not hold in full, a read fault
+    ERR_PATH = 63,          // missing file or folder
+    ERR_DEVICE = 64,
+    ERR_ACCESS = 75,        // access or lock refused
+    ERR_LIST = 1017,        // a list or combo operation that failed
+    ERR_PROPERTY = 1016,
+};
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(int number, const std::string& what = {})
+        : std::runtime_error(what.empty() ? "error " + std::to_string(number) : what), number_(number) {}
+    int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+} // namespace rt

@@ -1,0 +1,53 @@
+#pragma once
+// Text as the system counts it. Inside the program text is UTF-8; on disk and wherever a
+// position or a width is counted, it is CP932 (Windows Shift-JIS) and counts bytes.
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// CP932 <-> UTF-8 through iconv. Text CP932 cannot hold throws Error(ERR_INVALID_CALL),
+// it is never turned into "?". Undecodable bytes read from disk also throw Error(ERR_INVALID_CALL).
+std::string toSjis(std::string_view utf8);
+std::string fromSjis(std::string_view sjis);
+
+// Width in Shift-JIS bytes (a half-width character 1, a double-byte character 2).
+int lenB(std::string_view utf8);
+
+// Byte-counted views, 1-based like the system's own; they never split a double-byte
+// character: a cut that would fall inside one stops before it.
+std::string leftB(std::string_view utf8, int bytes);
+std::string rightB(std::string_view utf8, int bytes);
+std::string midB(std::string_view utf8, int start, int bytes = -1);
+
+// Exactly `width` bytes: cut (before a double-byte character that would be split, then a
+// blank) or padded with half-width blanks on the right / on the left.
+std::string padRightB(std::string_view utf8, int width);
+std::string padLeftB(std::string_view utf8, int width);
+
+// 1-based byte position of `needle` in `hay` from byte `start`, 0 when absent.
+// instrB compares bytes at every byte position; instrChar matches only at character starts.
+int instrB(std::string_view hay, std::string_view needle, int start = 1);
+int instrChar(std::string_view hay, std::string_view needle, int start = 1);
+
+// Trim half-width (0x20) and full-width (0x8140) blanks only.
+std::string trimBlanks(std::string_view utf8);
+std::string trimLeftBlanks(std::string_view utf8);
+std::string trimRightBlanks(std::string_view utf8);
+
+// The leading number of a text: blanks (half-width, tab, CR, LF) skipped, sign, digits, decimal
+// point, exponent; empty, non-numeric or full-width digits give 0.
+double val(std::string_view utf8);
+
+// Rounding half away from zero.
+long long roundHalfAway(double v);
+
+// Full-width conversion of half-width characters (ASCII and half-width katakana, with voiced
+// marks joined), and its narrow counterpart.
+std::string toWide(std::string_view utf8);
+std::string toNarrow(std::string_view utf8);
+
+// Half-width digits 0-9 to full-width, other characters unchanged.
+std::string digitsToWide(std::string_view utf8);
+
+} // namespace rt

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Set up, build, lay out a program folder (program/) and start the launcher there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+mkdir -p program
+cp build/bin/PALVEX build/bin/PALVEX_02 build/bin/PURGEX program/
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Palvex needs a graphical display (X11), and none was found (DISPLAY is not set)."
+  echo "The programs are ready in $(pwd)/program; start ./PALVEX there from a desktop session."
+  exit 1
+fi
+cd program && exec ./PALVEX
