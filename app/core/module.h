@@ -1,0 +1,60 @@
+#pragma once
+// The module-level values every subsystem shares, in one object. Procedures take no
+// arguments; they pass data through the controls and these values.
+#include <cstdint>
+#include <string>
+
+#include "app/core/mainform_controls.h"
+
+namespace rt {
+class Form;
+class Control;
+}
+
+namespace palvex {
+
+struct Module {
+    // Set by the start-up, in this order.
+    std::string SAVE_REFUSED = "0";
+    std::string STATUS_CHOICE = "0";
+    int16_t LOCK_CHECK_MODE = 0;
+    int16_t LOCK_BLOCKED = 0;
+    int16_t FORM8_LIST_HOLD = 0;
+    std::string CURRENT_ERA = "令和";
+    int16_t SAVE_CHOICE = 1;
+    int16_t BLANK_LINE_FOUND = 0;
+    std::string FKEY_OPTION = "0";
+    std::string VERSION_TEXT = "1.13";
+    std::string CONTACT_MAIL_ADDRESS;
+    int16_t CHANGE_COUNT = 0;
+    std::string DAIAG_OPTION = "0";
+    int16_t QUIET_SAVE = 0;
+    int16_t ISSUE_DATE_QUIET = 0;
+    int16_t AUTO_ISSUE_DATE = 0;
+
+    std::string DATA_ROOT;      // prefix of every data path; empty: the program folder
+    std::string COMPUTER_NAME;
+    std::string LOGON_USER;
+    std::string USER_KEY;
+
+    rt::Form* MAINFORM = nullptr;
+#define PALVEX_DECLARE_CONTROL(n) rt::Control* n = nullptr;
+    PALVEX_MAINFORM_CONTROLS(PALVEX_DECLARE_CONTROL)
+#undef PALVEX_DECLARE_CONTROL
+};
+
+extern Module M;
+
+// Back to the values a fresh process starts with (tests run many starts in one process).
+void resetModule();
+
+// Looks every main-window control up once and keeps the references in M.
+void bindMainformControls(rt::Form& mainform);
+
+// One more user change; the counter stops at 32767 instead of overflowing.
+void countChange();
+
+// DATA_ROOT followed by a relative path of the system ("DEF_DATA\\KIKAN_B"), with "/" separators.
+std::string dataPath(const std::string& relative);
+
+} // namespace palvex
