@@ -1,0 +1,155 @@
+#include "runtime/system/system.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "runtime/error.h"
+
+namespace rt {
+
+namespace {
+std::optional<Date> pinnedToday;
+}
+
+std::string programFolder()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return QDir::currentPath().toStdString();
+    buf[n] = 0;
+    return QFileInfo(QString::fromUtf8(buf)).absolutePath().toStdString();
+}
+
+void enterProgramFolder()
+{
+    if (chdir(programFolder().c_str()) != 0)
+        throw Error(ERR_PATH, "cannot enter the program folder");
+}
+
+std::string computerName()
+{
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return {};
+    return buf;
+}
+
+std::string logonUser()
+{
+    if (const passwd* pw = getpwuid(getuid()))
+        return pw->pw_name ? pw->pw_name : "";
+    return {};
+}
+
+Date today()
+{
+    if (pinnedToday)
+        return *pinnedToday;
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+void pinToday(std::optional<Date> date)
+{
+    pinnedToday = date;
+}
+
+int displayWidth()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+int displayHeight()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+
+void startProgram(const std::string& bareName, bool wait)
+{
+    const QString path = QString::fromStdString(programFolder() + "/" + bareName);
+    if (!QFileInfo(path).isExecutable())
+        throw Error(ERR_FILE_NOT_FOUND, "program not found: " + bareName);
+    const QString dir = QString::fromStdString(programFolder());
+    if (!wait) {
+        if (!QProcess::startDetached(path, {}, dir))
+            throw Error(ERR_FILE_NOT_FOUND, "cannot start " + bareName);
+        return;
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(path, {});
+    if (!p.waitForStarted())
+        throw Error(ERR_FILE_NOT_FOUND, "cannot start " + bareName);
+    p.waitForFinished(-1);
+}
+
+bool shellOpen(const std::string& target)
+{
+    QUrl url(QString::fromStdString(target));
+    if (url.scheme().isEmpty() || url.scheme().size() == 1)
+        url = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(target)).absoluteFilePath());
+    return QDesktopServices::openUrl(url);
+}
+
+void pauseMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+namespace {
+
+// A folder only this user can write, so nobody else can take the mark first.
+std::string privateRuntimeFolder()
+{
+    if (const char* xdg = getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
+        struct stat st{};
+        if (stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+            return xdg;
+    }
+    std::string dir = "/tmp/palvex-" + std::to_string(getuid());
+    mkdir(dir.c_str(), 0700);
+    struct stat st{};
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
+        || (st.st_mode & 0077) != 0)
+        throw Error(ERR_ACCESS, "unsafe runtime folder " + dir);
+    return dir;
+}
+
+} // namespace
+
+bool acquireInstanceMark(const std::string& name)
+{
+    const std::string path = privateRuntimeFolder() + "/" + name + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        throw Error(errno == EACCES ? ERR_ACCESS : ERR_PATH, "cannot open " + path);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    return true; // the descriptor stays open, and the lock held, until the process ends
+}
+
+} // namespace rt

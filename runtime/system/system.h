@@ -1,0 +1,43 @@
+#pragma once
+// Services of the operating system the programs use by name.
+#include <optional>
+#include <string>
+
+namespace rt {
+
+struct Date {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const Date&) const = default;
+};
+
+// The folder of the running executable, ending without a separator.
+std::string programFolder();
+// Makes the program folder the current folder, so bare relative names resolve in it.
+void enterProgramFolder();
+
+std::string computerName();
+std::string logonUser();
+
+// The local date; tests may pin it.
+Date today();
+void pinToday(std::optional<Date> date);
+
+// Size of the primary screen in pixels.
+int displayWidth();
+int displayHeight();
+
+// Starts a program of the program folder by its bare name. Waiting blocks without running
+// any procedure. A program that is not there throws Error(ERR_FILE_NOT_FOUND).
+void startProgram(const std::string& bareName, bool wait);
+
+// Opens a file, folder or URL (mailto:) with the desktop's own program.
+bool shellOpen(const std::string& target);
+
+// A plain sleep of the calling thread: nothing is repainted, no procedure runs.
+void pauseMs(int ms);
+
+// The single-instance mark: an exclusive lock held until the process ends. Returns false
+// when another process already holds the mark of that name.
+bool acquireInstanceMark(const std::string& name);
+
+} // namespace rt
