@@ -1,0 +1,442 @@
+#include "runtime/text/text.h"
+
+#include "runtime/error.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <iconv.h>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+// One iconv handle per direction and thread, reset before each use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw Error(ERR_INVALID_CALL, std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts all of `in`; returns false at the first byte sequence it cannot convert,
+    // with `failedAt` set to its offset in `in`.
+    bool convert(std::string_view in, std::string& out, size_t& failedAt)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.clear();
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buf[1024];
+        while (srcLeft > 0) {
+            char* dst = buf;
+            size_t dstLeft = sizeof buf;
+            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buf, dst - buf);
+            if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+                failedAt = in.size() - srcLeft;
+                return false;
+            }
+        }
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        out.append(buf, dst - buf);
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& encoder()
+{
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+
+Converter& decoder()
+{
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+
+// Length of the UTF-8 sequence that starts with `b` (1 for a stray byte).
+size_t utf8Length(unsigned char b)
+{
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) return 2;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+char32_t decodeUtf8(std::string_view ch)
+{
+    auto b = [&](size_t i) { return static_cast<unsigned char>(ch[i]); };
+    switch (ch.size()) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    }
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// A character CP932 cannot hold counts as two bytes wide in the views; in byte searches it
+// stands as 0xFF 0xFF, which no CP932 text contains.
+constexpr char UNENCODABLE[] = "\xFF\xFF";
+
+// The CP932 bytes of one UTF-8 character, empty when CP932 cannot hold it.
+std::string sjisOfChar(std::string_view ch)
+{
+    thread_local std::unordered_map<std::string, std::string> cache;
+    if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80) return std::string(ch);
+    std::string key(ch);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    std::string out;
+    size_t failedAt = 0;
+    if (!encoder().convert(ch, out, failedAt) || out.empty() || out.size() > 2) out.clear();
+    cache.emplace(std::move(key), out);
+    return out;
+}
+
+// A text cut into characters, each with its UTF-8 and its CP932 place.
+struct Segmented {
+    struct Char {
+        size_t u8Off, u8Len;
+        size_t sjOff, sjLen;
+        bool unencodable;
+    };
+    std::string sjis;
+    std::vector<Char> chars;
+};
+
+Segmented segment(std::string_view utf8)
+{
+    Segmented s;
+    s.chars.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        std::string sj = sjisOfChar(utf8.substr(i, n));
+        bool bad = sj.empty();
+        if (bad) sj = UNENCODABLE;
+        s.chars.push_back({i, n, s.sjis.size(), sj.size(), bad});
+        s.sjis += sj;
+        i += n;
+    }
+    return s;
+}
+
+// The characters lying wholly inside the 0-based byte window [from, to).
+std::string window(std::string_view utf8, const Segmented& s, long long from, long long to)
+{
+    size_t first = std::string::npos, end = 0;
+    for (const auto& c : s.chars) {
+        long long a = static_cast<long long>(c.sjOff), b = a + static_cast<long long>(c.sjLen);
+        if (a >= from && b <= to) {
+            if (first == std::string::npos) first = c.u8Off;
+            end = c.u8Off + c.u8Len;
+        }
+    }
+    if (first == std::string::npos) return {};
+    return std::string(utf8.substr(first, end - first));
+}
+
+void requireNonNegative(long long v, const char* what)
+{
+    if (v < 0) throw Error(ERR_INVALID_CALL, std::string("negative ") + what);
+}
+
+// Checks a byte match for characters CP932 cannot hold: each must meet the same character.
+bool placeholdersAgree(std::string_view hay, const Segmented& h, std::string_view needle, const Segmented& n,
+                       size_t at)
+{
+    for (const auto& c : n.chars) {
+        if (!c.unencodable) continue;
+        size_t pos = at + c.sjOff;
+        bool found = false;
+        for (const auto& hc : h.chars) {
+            if (hc.sjOff == pos) {
+                found = hc.unencodable && hay.substr(hc.u8Off, hc.u8Len) == needle.substr(c.u8Off, c.u8Len);
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+int instrImpl(std::string_view hay, std::string_view needle, int start, bool charStartsOnly)
+{
+    if (start < 1) throw Error(ERR_INVALID_CALL, "search start before the text");
+    Segmented h = segment(hay), n = segment(needle);
+    if (static_cast<size_t>(start) > h.sjis.size()) return 0;
+    if (n.sjis.empty()) return start;
+    std::vector<bool> isStart(h.sjis.size() + 1, false);
+    for (const auto& c : h.chars) isStart[c.sjOff] = true;
+    for (size_t p = h.sjis.find(n.sjis, start - 1); p != std::string::npos; p = h.sjis.find(n.sjis, p + 1)) {
+        if (charStartsOnly && !isStart[p]) continue;
+        if (placeholdersAgree(hay, h, needle, n, p)) return static_cast<int>(p) + 1;
+    }
+    return 0;
+}
+
+constexpr char32_t FULL_BLANK = 0x3000;
+
+// Half-width katakana and punctuation U+FF61..U+FF9F and their full-width forms.
+constexpr char32_t HALF_KANA_WIDE[] = {
+    U'。', U'「', U'」', U'、', U'・', U'ヲ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ャ', U'ュ', U'ョ', U'ッ', U'ー',
+    U'ア', U'イ', U'ウ', U'エ', U'オ', U'カ', U'キ', U'ク', U'ケ', U'コ', U'サ', U'シ', U'ス', U'セ', U'ソ', U'タ',
+    U'チ', U'ツ', U'テ', U'ト', U'ナ', U'ニ', U'ヌ', U'ネ', U'ノ', U'ハ', U'ヒ', U'フ', U'ヘ', U'ホ', U'マ', U'ミ',
+    U'ム', U'メ', U'モ', U'ヤ', U'ユ', U'ヨ', U'ラ', U'リ', U'ル', U'レ', U'ロ', U'ワ', U'ン', U'゛', U'゜',
+};
+constexpr char32_t HALF_KANA_FIRST = 0xFF61;
+constexpr char32_t HALF_VOICED = 0xFF9E, HALF_SEMI_VOICED = 0xFF9F;
+
+bool takesVoicedMark(char32_t half) { return (half >= 0xFF76 && half <= 0xFF84) || (half >= 0xFF8A && half <= 0xFF8E); }
+bool takesSemiVoicedMark(char32_t half) { return half >= 0xFF8A && half <= 0xFF8E; }
+
+std::vector<std::string_view> characters(std::string_view utf8)
+{
+    std::vector<std::string_view> out;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        out.push_back(utf8.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string toSjis(std::string_view utf8)
+{
+    std::string out;
+    size_t failedAt = 0;
+    if (!encoder().convert(utf8, out, failedAt)) {
+        size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[failedAt])), utf8.size() - failedAt);
+        throw Error(ERR_INVALID_CALL, "the character \"" + std::string(utf8.substr(failedAt, n)) +
+                                          "\" cannot be written in Shift-JIS (CP932)");
+    }
+    return out;
+}
+
+std::string fromSjis(std::string_view sjis)
+{
+    std::string out;
+    size_t failedAt = 0;
+    if (!decoder().convert(sjis, out, failedAt))
+        throw Error(ERR_INVALID_CALL, "bytes that are not Shift-JIS (CP932) at offset " + std::to_string(failedAt));
+    return out;
+}
+
+int lenB(std::string_view utf8) { return static_cast<int>(segment(utf8).sjis.size()); }
+
+std::string leftB(std::string_view utf8, int bytes)
+{
+    requireNonNegative(bytes, "length");
+    return window(utf8, segment(utf8), 0, bytes);
+}
+
+std::string rightB(std::string_view utf8, int bytes)
+{
+    requireNonNegative(bytes, "length");
+    Segmented s = segment(utf8);
+    long long len = static_cast<long long>(s.sjis.size());
+    return window(utf8, s, len - bytes, len);
+}
+
+std::string midB(std::string_view utf8, int start, int bytes)
+{
+    if (start < 1) throw Error(ERR_INVALID_CALL, "start before the text");
+    Segmented s = segment(utf8);
+    long long from = start - 1;
+    long long to = bytes < 0 ? static_cast<long long>(s.sjis.size()) : from + bytes;
+    return window(utf8, s, from, to);
+}
+
+std::string padRightB(std::string_view utf8, int width)
+{
+    requireNonNegative(width, "width");
+    std::string out = leftB(utf8, width);
+    out.append(width - lenB(out), ' ');
+    return out;
+}
+
+std::string padLeftB(std::string_view utf8, int width)
+{
+    requireNonNegative(width, "width");
+    std::string kept = leftB(utf8, width);
+    return std::string(width - lenB(kept), ' ') + kept;
+}
+
+int instrB(std::string_view hay, std::string_view needle, int start) { return instrImpl(hay, needle, start, false); }
+
+int instrChar(std::string_view hay, std::string_view needle, int start) { return instrImpl(hay, needle, start, true); }
+
+std::string trimLeftBlanks(std::string_view utf8)
+{
+    size_t i = 0;
+    while (i < utf8.size()) {
+        if (utf8[i] == ' ') ++i;
+        else if (utf8.substr(i, 3) == "\u3000") i += 3;
+        else break;
+    }
+    return std::string(utf8.substr(i));
+}
+
+std::string trimRightBlanks(std::string_view utf8)
+{
+    size_t e = utf8.size();
+    while (e > 0) {
+        if (utf8[e - 1] == ' ') --e;
+        else if (e >= 3 && utf8.substr(e - 3, 3) == "\u3000") e -= 3;
+        else break;
+    }
+    return std::string(utf8.substr(0, e));
+}
+
+std::string trimBlanks(std::string_view utf8) { return trimRightBlanks(trimLeftBlanks(utf8)); }
+
+double val(std::string_view utf8)
+{
+    size_t i = 0;
+    auto at = [&](size_t k) -> char { return k < utf8.size() ? utf8[k] : '\0'; };
+    while (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n') ++i;
+
+    // &H and &O: hexadecimal and octal.
+    if (at(i) == '&' && (at(i + 1) == 'H' || at(i + 1) == 'h' || at(i + 1) == 'O' || at(i + 1) == 'o')) {
+        int base = (at(i + 1) == 'H' || at(i + 1) == 'h') ? 16 : 8;
+        double v = 0;
+        for (i += 2;; ++i) {
+            char c = at(i);
+            int d = (c >= '0' && c <= '9') ? c - '0'
+                  : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                  : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                           : 99;
+            if (d >= base) break;
+            v = v * base + d;
+        }
+        return v;
+    }
+
+    std::string num;
+    if (at(i) == '+' || at(i) == '-') num += at(i++);
+    bool digits = false;
+    while (at(i) >= '0' && at(i) <= '9') { num += at(i++); digits = true; }
+    if (at(i) == '.') {
+        num += at(i++);
+        while (at(i) >= '0' && at(i) <= '9') { num += at(i++); digits = true; }
+    }
+    if (!digits) return 0;
+    char e = at(i);
+    if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
+        size_t k = i + 1;
+        std::string exp = "e";
+        if (at(k) == '+' || at(k) == '-') exp += at(k++);
+        if (at(k) >= '0' && at(k) <= '9') {
+            while (at(k) >= '0' && at(k) <= '9') exp += at(k++);
+            num += exp;
+        }
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+long long roundHalfAway(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) throw Error(ERR_OVERFLOW, "number too large");
+    return std::llround(v);
+}
+
+std::string toWide(std::string_view utf8)
+{
+    auto chars = characters(utf8);
+    std::string out;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        char32_t cp = decodeUtf8(chars[i]);
+        if (cp >= HALF_KANA_FIRST && cp <= HALF_SEMI_VOICED) {
+            char32_t wide = HALF_KANA_WIDE[cp - HALF_KANA_FIRST];
+            char32_t next = i + 1 < chars.size() ? decodeUtf8(chars[i + 1]) : 0;
+            if (next == HALF_VOICED && takesVoicedMark(cp)) { wide += 1; ++i; }
+            else if (next == HALF_SEMI_VOICED && takesSemiVoicedMark(cp)) { wide += 2; ++i; }
+            appendUtf8(out, wide);
+            continue;
+        }
+        // Everything else goes by its CP932 bytes: a double-byte character (or one CP932 cannot
+        // hold) stays, ASCII widens, any other single byte becomes "■".
+        std::string sj = sjisOfChar(chars[i]);
+        if (sj.size() != 1) { out += chars[i]; continue; }
+        unsigned char b = static_cast<unsigned char>(sj[0]);
+        if (b == ' ') appendUtf8(out, FULL_BLANK);
+        else if (b == '\\') out += "￥";
+        else if (b == '~') out += "￣";
+        else if (b > 0x20 && b < 0x7F) appendUtf8(out, 0xFF00 + (b - 0x20));
+        else out += "■";
+    }
+    return out;
+}
+
+std::string toNarrow(std::string_view utf8)
+{
+    thread_local std::unordered_map<char32_t, std::string> narrow = [] {
+        std::unordered_map<char32_t, std::string> m;
+        for (char32_t h = HALF_KANA_FIRST; h <= HALF_SEMI_VOICED; ++h) {
+            std::string half;
+            appendUtf8(half, h);
+            char32_t wide = HALF_KANA_WIDE[h - HALF_KANA_FIRST];
+            m[wide] = half;
+            if (takesVoicedMark(h)) m[wide + 1] = half + "ﾞ";
+            if (takesSemiVoicedMark(h)) m[wide + 2] = half + "ﾟ";
+        }
+        m[U'ヴ'] = "ｳﾞ";
+        m[FULL_BLANK] = " ";
+        m[U'￥'] = "\\";
+        m[U'￣'] = "~";
+        for (char32_t c = 0xFF01; c <= 0xFF5E; ++c) m[c] = std::string(1, static_cast<char>(c - 0xFF00 + 0x20));
+        return m;
+    }();
+    std::string out;
+    for (auto ch : characters(utf8)) {
+        auto it = narrow.find(decodeUtf8(ch));
+        out += it == narrow.end() ? std::string(ch) : it->second;
+    }
+    return out;
+}
+
+std::string digitsToWide(std::string_view utf8)
+{
+    std::string out;
+    for (char c : utf8) {
+        if (c >= '0' && c <= '9') appendUtf8(out, 0xFF10 + (c - '0'));
+        else out += c;
+    }
+    return out;
+}
+
+} // namespace rt

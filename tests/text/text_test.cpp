@@ -1,0 +1,171 @@
+#include "runtime/error.h"
+#include "runtime/text/text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::string fixtureBytes(const std::string& name)
+{
+    std::ifstream in(std::string(PALVEX_FIXTURES) + "/text/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> crlfLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t p; (p = bytes.find("\r\n", from)) != std::string::npos; from = p + 2)
+        lines.push_back(bytes.substr(from, p - from));
+    return lines;
+}
+
+int errorOf(auto&& f)
+{
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Cp932, DecodesWindowsFormsAndRoundTrips)
+{
+    auto lines = crlfLines(fixtureBytes("words.txt"));
+    ASSERT_EQ(lines.size(), 2u);
+    // 0x817C and 0x8160 are the CP932 dash and wave, not the JIS minus and wave dash.
+    EXPECT_EQ(rt::fromSjis(lines[0]), "ソフト表示－～");
+    EXPECT_EQ(rt::fromSjis(lines[1]), "薬剤名ｶﾞｯｺｳ");
+    for (const auto& l : lines) EXPECT_EQ(rt::toSjis(rt::fromSjis(l)), l);
+    EXPECT_EQ(rt::toSjis("－～"), "\x81\x7C\x81\x60");
+}
+
+TEST(Cp932, RefusesWhatItCannotHold)
+{
+    for (const char* s : {"한글", "a😀", "€"}) {
+        EXPECT_EQ(errorOf([&] { rt::toSjis(s); }), rt::ERR_INVALID_CALL) << s;
+    }
+    try {
+        rt::toSjis("薬한");
+        FAIL();
+    } catch (const rt::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("한"), std::string::npos) << e.what();
+    }
+    for (const char* s : {"\x81", "\x81\x20", "\xFF"})
+        EXPECT_EQ(errorOf([&] { rt::fromSjis(s); }), rt::ERR_INVALID_CALL);
+}
+
+TEST(ByteViews, CountAndCutByShiftJisBytes)
+{
+    EXPECT_EQ(rt::lenB(""), 0);
+    EXPECT_EQ(rt::lenB("abc"), 3);
+    EXPECT_EQ(rt::lenB("薬剤名ｶﾞｯｺｳ"), 11);
+    EXPECT_EQ(rt::lenB("－～ \u3000"), 7);
+    EXPECT_EQ(rt::lenB("a한b"), 4); // what CP932 cannot hold counts as double-byte
+
+    struct Case {
+        const char* what;
+        std::string got, want;
+    } cases[] = {
+        {"left whole", rt::leftB("薬剤ab", 4), "薬剤"},
+        {"left splits", rt::leftB("薬剤ab", 3), "薬"},
+        {"left over", rt::leftB("薬a", 10), "薬a"},
+        {"right splits", rt::rightB("a薬剤", 3), "剤"},
+        {"right whole", rt::rightB("a薬剤", 5), "a薬剤"},
+        {"mid whole", rt::midB("ab薬剤名", 3, 4), "薬剤"},
+        {"mid trail start", rt::midB("ab薬剤名", 4, 4), "剤"},
+        {"mid to end", rt::midB("ab薬剤名", 5), "剤名"},
+        {"mid past end", rt::midB("ab", 5, 2), ""},
+        {"mid half-width kana", rt::midB("ｶﾞｯｺｳ", 2, 2), "ﾞｯ"},
+        {"pad right", rt::padRightB("薬a", 6), "薬a   "},
+        {"pad right cut", rt::padRightB("ab薬剤", 5), "ab薬 "},
+        {"pad right exact", rt::padRightB("ab薬", 4), "ab薬"},
+        {"pad left", rt::padLeftB("12", 5), "   12"},
+        {"pad left cut", rt::padLeftB("a薬剤", 4), " a薬"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+    EXPECT_EQ(errorOf([] { rt::midB("abc", 0, 1); }), rt::ERR_INVALID_CALL);
+    EXPECT_EQ(errorOf([] { rt::leftB("abc", -1); }), rt::ERR_INVALID_CALL);
+}
+
+TEST(ByteViews, ContainmentByBytesAndByCharacters)
+{
+    // 表 is 0x95 0x5C and ソ 0x83 0x5C: their second byte is a backslash.
+    EXPECT_EQ(rt::instrB("表示", "\\"), 2);
+    EXPECT_EQ(rt::instrChar("表示", "\\"), 0);
+    EXPECT_EQ(rt::instrChar("ソ\\a", "\\"), 3);
+    EXPECT_EQ(rt::instrB("ソフト表示", "表示"), 7);
+    EXPECT_EQ(rt::instrChar("ソフト表示", "表示"), 7);
+    EXPECT_EQ(rt::instrB("abcabc", "bc", 3), 5);
+    EXPECT_EQ(rt::instrB("abc", "x"), 0);
+    EXPECT_EQ(rt::instrB("abc", "", 2), 2);
+    EXPECT_EQ(rt::instrB("abc", "a", 4), 0);
+    // Characters CP932 cannot hold match only themselves.
+    EXPECT_EQ(rt::instrB("a한b", "한"), 2);
+    EXPECT_EQ(rt::instrB("a한b", "글"), 0);
+}
+
+TEST(Trim, OnlyHalfAndFullWidthBlanks)
+{
+    EXPECT_EQ(rt::trimBlanks(" \u3000 薬 剤\u3000 "), "薬 剤");
+    EXPECT_EQ(rt::trimLeftBlanks("\u3000 a "), "a ");
+    EXPECT_EQ(rt::trimRightBlanks(" a\u3000"), " a");
+    EXPECT_EQ(rt::trimBlanks("\tab\r\n"), "\tab\r\n");
+    EXPECT_EQ(rt::trimBlanks("\u3000\u3000"), "");
+}
+
+TEST(Val, LeadingNumberOnly)
+{
+    struct {
+        const char* text;
+        double want;
+    } cases[] = {
+        {"", 0},         {"12", 12},       {"  -1", -1},     {"+7", 7},          {"\t\r\n 3", 3},
+        {"3.75日", 3.75}, {".5", 0.5},      {"-", 0},         {"abc", 0},         {"１２", 0},
+        {"\u30003", 0},  {"1 2", 1},       {"1e3", 1000},    {"2E", 2},          {"1.5D2", 150},
+        {"&H1F", 31},    {"&o17", 15},     {"12-3", 12},     {"-1.5", -1.5},     {"0x10", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(rt::val(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST(Round, HalfAwayFromZero)
+{
+    struct {
+        double v;
+        long long want;
+    } cases[] = {{0.5, 1}, {1.5, 2}, {2.5, 3}, {-0.5, -1}, {-2.5, -3}, {2.49, 2}, {-2.49, -2}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(rt::roundHalfAway(c.v), c.want) << c.v;
+}
+
+TEST(FullWidth, TableFromFixture)
+{
+    auto lines = crlfLines(fixtureBytes("wide_pairs.txt"));
+    ASSERT_EQ(lines.size() % 2, 0u);
+    ASSERT_GE(lines.size(), 16u);
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        std::string half = rt::fromSjis(lines[i]), wide = rt::fromSjis(lines[i + 1]);
+        EXPECT_EQ(rt::toWide(half), wide) << half;
+        // Pure half-width lines come back through the narrow conversion.
+        if (i < 12) {
+            EXPECT_EQ(rt::toNarrow(wide), half) << wide;
+        }
+    }
+}
+
+TEST(FullWidth, OtherSingleBytesAndNarrowing)
+{
+    EXPECT_EQ(rt::toWide("\r\n\x7F"), "■■■");
+    EXPECT_EQ(rt::toWide("¥"), "￥"); // U+00A5 is the CP932 byte 0x5C
+    EXPECT_EQ(rt::toWide("한"), "한");
+    EXPECT_EQ(rt::toNarrow("ヴ薬ａ－～"), "ｳﾞ薬a-~");
+    EXPECT_EQ(rt::digitsToWide("A-09 ｶ"), "A-０９ ｶ");
+}
