@@ -1,6 +1,6 @@
 #include "app/core/mainform_def.h"
 
-namespace core {
+namespace palvex {
 
 using rt::ControlDef;
 using rt::FontDef;
@@ -254,4 +254,4 @@ rt::FormDef mainformDef()
     return f;
 }
 
-} // namespace core
+} // namespace palvex

@@ -3,8 +3,8 @@
 // rectangle, state, style, font, colours, first text and bound events.
 #include "runtime/forms/control_def.h"
 
-namespace core {
+namespace palvex {
 
 rt::FormDef mainformDef();
 
-} // namespace core
+} // namespace palvex

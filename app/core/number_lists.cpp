@@ -2,7 +2,7 @@
 
 #include "runtime/text/text.h"
 
-namespace core {
+namespace palvex {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::vector<std::string> remarkItems()
             " 後期高齢者 退教互", " 割合：10割", " 割合：３割", " 割合：２割"};
 }
 
-} // namespace core
+} // namespace palvex

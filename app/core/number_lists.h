@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace core {
+namespace palvex {
 
 // Birth-date era: the current era first (trimmed), then the older ones, newest first.
 std::vector<std::string> eraItems(const std::string& currentEra);
@@ -23,4 +23,4 @@ std::vector<std::string> insuranceKindItems();
 std::vector<std::string> branchItems();
 std::vector<std::string> remarkItems();
 
-} // namespace core
+} // namespace palvex
