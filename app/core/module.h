@@ -1,6 +1,7 @@
 #pragma once
 // The module-level values every subsystem shares, in one object. Procedures take no
 // arguments; they pass data through the controls and these values.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,19 @@ struct Module {
     std::string COMPUTER_NAME;
     std::string LOGON_USER;
     std::string USER_KEY;
+    std::string OS_NAME;        // short name of the operating system, for the about form's mail
+
+    // Local options, set by the reset from their option files.
+    std::string OMIT_LAST_DATE = "0";
+    std::string PRINT_SIZE = "1";
+
+    // Department and doctor lists as the reset read them, entries from 1; entry 0 stays empty.
+    using Table = std::array<std::string, 501>;
+    Table DEPT_LINES, DEPT_NAMES, DEPT_ITEMS;
+    Table DOCTOR_LINES, DOCTOR_NAMES, DOCTOR_ITEMS;
+    Table NARCOTIC_LICENCE_NOS;
+    int16_t DEPT_COUNT = 0;
+    int16_t DOCTOR_COUNT = 0;
 
     rt::Form* MAINFORM = nullptr;
 #define PALVEX_DECLARE_CONTROL(n) rt::Control* n = nullptr;
