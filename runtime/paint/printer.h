@@ -1,0 +1,108 @@
+#pragma once
+// The printer surface. One unit is 0.001 inch, y downwards, the origin at the top-left corner
+// of the printable area. Text is placed by the top-left corner of its first character cell and
+// paints only its glyphs; lines and boxes include both end points. The drawing state (face,
+// size, weight, text colour, pen width) stays as last set, across operations and page breaks.
+#include <memory>
+#include <string>
+
+#include "runtime/forms/control_def.h"
+
+class QPrinter;
+class QWidget;
+
+namespace rt {
+
+enum class Paper { A4, A5 };
+enum class LineStyle { Solid, Dotted };
+
+// Beginning a document or a page failed for a cause other than a missing path (63) or
+// denied access (75).
+inline constexpr int ERR_PRINTER = 482;
+
+// The drawing operations a printed form uses; the printer implements them.
+class PrintSurface {
+public:
+    virtual ~PrintSurface() = default;
+
+    virtual void setFontFace(const std::string& face) = 0;   // "ＭＳ 明朝", "ＭＳ ゴシック", ...
+    virtual void setFontSize(int points) = 0;                 // em height = points / 72 inch
+    virtual void setBold(bool on) = 0;
+    virtual void setTextColour(Rgb colour) = 0;               // texts only, never lines
+    virtual void setPenWidth(int thousandths) = 0;            // until set: one device pixel
+
+    virtual void text(int x, int y, const std::string& utf8) = 0;
+    virtual void line(int x1, int y1, int x2, int y2, Rgb colour, LineStyle style = LineStyle::Solid) = 0;
+    virtual void box(int x1, int y1, int x2, int y2, Rgb colour) = 0;       // outline only
+    virtual void fillBox(int x1, int y1, int x2, int y2, Rgb colour) = 0;   // border and inside
+};
+
+// The print dialog, replaceable: tests put one in that prints to a PDF file without asking.
+class PrintDialogProvider {
+public:
+    virtual ~PrintDialogProvider() = default;
+    // Shown on a printer preset to the default printer, the paper and portrait; false: cancel.
+    virtual bool exec(QPrinter& printer, QWidget* parent) = 0;
+};
+
+// nullptr puts Qt's print dialog back.
+void setPrintDialogProvider(PrintDialogProvider* provider);
+
+// A dialog that answers at once: OK sends the job to `path` as PDF (with the printable
+// area `margin` thousandths of an inch inside each edge), or it cancels.
+class PdfPrintDialog : public PrintDialogProvider {
+public:
+    explicit PdfPrintDialog(std::string path, int margin = 200) : path_(std::move(path)), margin_(margin) {}
+    bool exec(QPrinter& printer, QWidget* parent) override;
+
+    bool cancel = false;
+    int shown = 0;                      // how often the dialog was asked for
+    Paper lastPaper = Paper::A4;        // the paper it was preset to
+    bool lastPortrait = false;
+    const std::string& path() const { return path_; }
+    int margin() const { return margin_; }
+
+private:
+    std::string path_;
+    int margin_;
+};
+
+class Printer : public PrintSurface {
+public:
+    // The system's default printer, the paper, portrait.
+    explicit Printer(Paper paper);
+    ~Printer() override;     // a document still open is discarded
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // The print dialog (page range and selection off); false when the user cancels.
+    bool showDialog(QWidget* parent = nullptr);
+
+    // Begins the document and its first page. Throws Error 63 (missing folder), 75 (printer
+    // or file not reachable) or ERR_PRINTER; nothing is begun then.
+    void beginDocument(const std::string& name);
+    void newPage();          // ends the page and begins the next; throws ERR_PRINTER
+    void endDocument();      // ends the last page and hands the document over
+    void abort();            // discards the document: nothing is printed, no file is left
+    bool active() const;
+
+    void setFontFace(const std::string& face) override;
+    void setFontSize(int points) override;
+    void setBold(bool on) override;
+    void setTextColour(Rgb colour) override;
+    void setPenWidth(int thousandths) override;
+
+    void text(int x, int y, const std::string& utf8) override;
+    void line(int x1, int y1, int x2, int y2, Rgb colour, LineStyle style = LineStyle::Solid) override;
+    void box(int x1, int y1, int x2, int y2, Rgb colour) override;
+    void fillBox(int x1, int y1, int x2, int y2, Rgb colour) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The installed family that stands in for a face name of the system ("ＭＳ 明朝" -> IPAMincho).
+std::string printerFamily(const std::string& face);
+
+} // namespace rt
