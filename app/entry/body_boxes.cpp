@@ -1,8 +1,7 @@
 #include "app/entry/body_boxes.h"
 
-#include <QString>
-
 #include "app/core/module.h"
+#include "app/entry/header_entry.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
@@ -10,8 +9,6 @@
 namespace palvex {
 
 namespace {
-
-constexpr int kInputMethodOff = 2;
 
 std::string withoutLineBreaks(std::string s)
 {
@@ -30,9 +27,23 @@ std::string firstChar(const std::string& s)
     return s.substr(0, n);
 }
 
+// The bound boxes by their number, EDIT124 to EDIT187.
 rt::Control* boxByNumber(int n)
 {
-    return &M.MAINFORM->control("EDIT" + std::to_string(n));
+    using Box = rt::Control* Module::*;
+    static constexpr Box kBoxes[] = {
+        &Module::EDIT124, &Module::EDIT125, &Module::EDIT126, &Module::EDIT127, &Module::EDIT128,
+        &Module::EDIT129, &Module::EDIT130, &Module::EDIT131, &Module::EDIT132, &Module::EDIT133,
+        &Module::EDIT134, &Module::EDIT135, &Module::EDIT136, &Module::EDIT137, &Module::EDIT138,
+        &Module::EDIT139, &Module::EDIT140, &Module::EDIT141,
+    };
+    static constexpr Box kDateBoxes[] = {
+        &Module::EDIT172, &Module::EDIT173, &Module::EDIT174, &Module::EDIT175, &Module::EDIT176,
+        &Module::EDIT177, &Module::EDIT178, &Module::EDIT179, &Module::EDIT180, &Module::EDIT181,
+        &Module::EDIT182, &Module::EDIT183, &Module::EDIT184, &Module::EDIT185, &Module::EDIT186,
+        &Module::EDIT187,
+    };
+    return n >= 172 ? M.*kDateBoxes[n - 172] : M.*kBoxes[n - 124];
 }
 
 void focusTo(int next)
@@ -41,11 +52,6 @@ void focusTo(int next)
         M.MAINFORM->setFocus();
     else
         boxByNumber(next)->setFocus();
-}
-
-void selectAll(rt::Control& box)
-{
-    box.setSel(0, int(QString::fromStdString(box.text()).size()));
 }
 
 // Digit boxes: count every edit, keep a digit or empty the box, and pass the focus on either way.
@@ -63,26 +69,21 @@ void digitBoxChange(int n)
 void boxSetFocus(int n)
 {
     rt::Control& box = *boxByNumber(n);
-    box.setInputMode(kInputMethodOff);
-    selectAll(box);
+    box.setInputMode(IME_OFF);
+    selectWholeText(box);
 }
 
 // Dispensing-date boxes: Enter accepts the value and walks the focus along the date chain.
 void dateBoxChange(int n)
 {
-    rt::Control& box = *boxByNumber(n);
-    const auto value = enterAccepted(box.text());
-    if (!value)
-        return;
-    countChange();
-    box.setText(*value);
-    focusTo(n == 186 ? 0 : n + 1);
+    // Every line break goes, not only the first: the value is one item of the refill record.
+    if (takeEnter(*boxByNumber(n), LineBreaks::All))
+        focusTo(n == 186 ? 0 : n + 1);
 }
 
 void dateBoxKillFocus(int n)
 {
-    rt::Control& box = *boxByNumber(n);
-    box.setSel(box.selStart() + box.selLength(), 0);
+    removeSelection(*boxByNumber(n));
 }
 
 } // namespace
@@ -90,21 +91,13 @@ void dateBoxKillFocus(int n)
 std::optional<std::string> digitBoxValue(const std::string& entry, bool wholeEntry)
 {
     // A line break typed behind a digit must not end up in a one-line value.
-    const std::string t = withoutLineBreaks(rt::trimBlanks(entry));
+    const std::string t = rt::trimBlanks(withoutLineBreaks(entry));
     if (t != "0" && t != "０" && rt::val(rt::toNarrow(t)) == 0)
         return std::nullopt;
     if (wholeEntry)
         return t;
     // One single-byte character per box: a full-width digit is kept as its half-width form.
     return rt::toNarrow(firstChar(t));
-}
-
-std::optional<std::string> enterAccepted(const std::string& text)
-{
-    if (text.find('\n') == std::string::npos && text.find('\r') == std::string::npos)
-        return std::nullopt;
-    // Every line break goes, not only the first: the value is one item of the refill record.
-    return rt::trimBlanks(withoutLineBreaks(text));
 }
 
 void registerBodyBoxProcedures()

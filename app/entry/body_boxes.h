@@ -10,10 +10,6 @@ namespace palvex {
 // emptied). `wholeEntry` is true for the split-dispensing boxes EDIT140 and EDIT141.
 std::optional<std::string> digitBoxValue(const std::string& entry, bool wholeEntry);
 
-// What a dispensing-date box holds after Enter: nullopt when the text holds no line break
-// (nothing is accepted, nothing counted).
-std::optional<std::string> enterAccepted(const std::string& text);
-
 void registerBodyBoxProcedures();
 
 } // namespace palvex

@@ -4,6 +4,7 @@
 
 #include "app/core/module.h"
 #include "app/entry/body_options.h"
+#include "app/entry/header_entry.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 
@@ -47,7 +48,11 @@ void act(int region)
     case 1:
         // The refill caption repeats the refill box's own steps: clear, repaint, focus, count.
         toggle(M.CHECK24);
-        rt::callProcedure("CHECK24_ON");
+        if (!M.CHECK24->checked())
+            M.EDIT187->setText("");
+        paintRefillLabel();
+        M.MAINFORM->setFocus();
+        countChange();
         break;
     case 2: toggle(M.CHECK1); rt::callProcedure("CHECK1_ON"); break;
     case 3: toggle(M.CHECK2); rt::callProcedure("CHECK2_ON"); break;
