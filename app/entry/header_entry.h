@@ -1,0 +1,51 @@
+#pragma once
+// Header entry of the main window: the payer and recipient digit boxes, the patient fields,
+// the issue date with its validity days and last valid date, the birth-date era list, the
+// refill and dispensing-done boxes, and the click on the form surface.
+#include <string>
+
+namespace rt {
+class Control;
+}
+
+namespace palvex {
+
+// Registers every event procedure of the header entry (one call does all of them).
+void registerHeaderEntryProcedures();
+
+// The procedures that the main form's click runs directly.
+void MAINFORM_CLICK();
+void FOC_01();
+
+// Input-method modes the header boxes ask for.
+enum ImeMode : int {
+    IME_OFF = 2,            // closed: keys give half-width characters
+    IME_HIRAGANA = 4,       // native full-width, hiragana
+    IME_KATAKANA_HALF = 6,  // native half-width katakana
+};
+
+// Helpers shared with the other header boxes (insurer digits, institution codes):
+
+// Removes the box's selection; text and caret stay.
+void removeSelection(rt::Control& box);
+// Selects the box's whole text without scrolling.
+void selectWholeText(rt::Control& box);
+
+// The rule of a one-digit box: counts the change, keeps one full-width digit (or the box
+// empties) and moves the focus to `next`.
+void oneDigitChange(rt::Control& box, rt::Control& next);
+
+// Enter in a multi-line box. Returns false while the text holds no CR LF. Otherwise counts
+// the change, takes the line break out (every CR and LF of a one-line field, only the first
+// CR LF of a box that may hold more lines), trims blanks and writes the text back.
+enum class LineBreaks { All, FirstOnly };
+bool takeEnter(rt::Control& box, LineBreaks which);
+
+// The last valid date from EDIT50 and EDIT58 into EDIT59; days that give no date empty both
+// boxes, an issue date that is no date empties EDIT59.
+void lastValidDateIntoEdit59();
+
+// The painted refill caption with its strike-through while CHECK24 is not ticked.
+void paintRefillLabel();
+
+} // namespace palvex
