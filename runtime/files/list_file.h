@@ -1,0 +1,27 @@
+#pragma once
+// A list file with its default: one quoted item per line (at most 500), and the companion
+// `_DF` file holding the 0-based index of the default item, "-1" for none.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+inline constexpr int LIST_FILE_MAX_ITEMS = 500;
+
+// The items in file order, blank ones included, untrimmed; reading stops after the 500th
+// item that is not blank. nullopt when the file does not exist.
+std::optional<std::vector<std::string>> readListFile(const std::string& path);
+
+// Rewrites the list whole; an empty list is stored as one line holding "".
+void writeListFile(const std::string& path, const std::vector<std::string>& items);
+
+// The companion default file of a list file: its path followed by "_DF".
+std::string listDefaultPath(const std::string& listPath);
+
+// The default index, -1 for none (also when the default file holds no record; a missing one is
+// created empty). A blank field reads as 0.
+long long readListDefault(const std::string& listPath);
+void writeListDefault(const std::string& listPath, int index);
+
+} // namespace rt

@@ -1,0 +1,137 @@
+#include "runtime/files/text_file.h"
+
+#include "runtime/files/file_error.h"
+#include "runtime/text/text.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace rt {
+
+std::string readFileBytes(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throwFileError(errno, path);
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            int err = errno;
+            ::close(fd);
+            throwFileError(err, path);
+        }
+        if (r == 0) break;
+        bytes.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void writeFileBytes(const std::string& path, std::string_view bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throwFileError(errno, path);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            int err = errno;
+            ::close(fd);
+            throwFileError(err, path);
+        }
+        done += static_cast<size_t>(r);
+    }
+    if (::close(fd) != 0) throwFileError(errno, path);
+}
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::string bytes = readFileBytes(path);
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        lines.push_back(fromSjis(std::string_view(bytes).substr(from, i - from)));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        from = i + 1;
+    }
+    if (from < bytes.size()) lines.push_back(fromSjis(std::string_view(bytes).substr(from)));
+    return lines;
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& l : lines) bytes += toSjis(l) + "\r\n"; // all encoded before the file is emptied
+    writeFileBytes(path, bytes);
+}
+
+std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates)
+{
+    std::string s;
+    s.reserve(sjis.size());
+    for (char c : sjis)
+        if (c != '\0') s += c;
+    if (!s.empty() && s.back() == '\x1A') s.pop_back();
+
+    auto isSeparator = [&](char c) { return c == ',' || c == '\r' || (colonSeparates && c == ':'); };
+    std::vector<std::string> items;
+    size_t i = 0, n = s.size();
+    bool owed = false; // a comma promises one more item, even an empty one at the end
+    for (;;) {
+        while (i < n && s[i] == ' ') ++i;
+        if (i >= n) {
+            if (owed) items.emplace_back();
+            break;
+        }
+        std::string_view item;
+        bool quoted = s[i] == '"';
+        if (quoted) {
+            size_t close = s.find('"', i + 1);
+            if (close == std::string::npos) close = n;
+            item = std::string_view(s).substr(i + 1, close - i - 1);
+            i = std::min(close + 1, n);
+            // A bare LF after the closing quote still ends the item: the text is in the quotes.
+            while (i < n && !isSeparator(s[i]) && s[i] != '\n') ++i;
+        } else {
+            size_t start = i;
+            while (i < n && !isSeparator(s[i])) ++i;
+            item = std::string_view(s).substr(start, i - start);
+        }
+        items.push_back(fromSjis(item));
+        owed = false;
+        if (i >= n) break;
+        char sep = s[i++];
+        if (sep == '\r' && i < n && s[i] == '\n') ++i;
+        owed = sep == ',' || sep == ':';
+    }
+    return items;
+}
+
+std::vector<std::string> readItems(const std::string& path, bool colonSeparates)
+{
+    return parseItems(readFileBytes(path), colonSeparates);
+}
+
+std::string itemLine(const std::vector<std::string>& items)
+{
+    std::string line;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) line += ',';
+        line += '"' + items[i] + '"';
+    }
+    return line;
+}
+
+void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows)
+{
+    std::string bytes;
+    for (const auto& row : rows) bytes += toSjis(itemLine(row)) + "\r\n";
+    writeFileBytes(path, bytes);
+}
+
+} // namespace rt

@@ -1,0 +1,36 @@
+#pragma once
+// Sequential text files: CP932 on disk, CR LF line ends, always read and written whole.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+// Every line of the file. A line ends at CR LF, at a lone CR or at a bare LF; a last line
+// without an end counts. A missing file is error 63.
+std::vector<std::string> readLines(const std::string& path);
+
+// Rewrites the file whole (created or emptied first), each line followed by CR LF.
+void writeLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The items of the file as one stream. An item ends at a comma (and a colon when
+// `colonSeparates`) outside double quotes, at CR or CR LF, or at the end; a lone LF belongs
+// to an unquoted item. Half-width blanks before an item are skipped; a quoted item keeps
+// everything up to the next double quote, without the quotes, and what follows its closing
+// quote up to the next separator is dropped. NUL bytes are ignored; a Ctrl-Z as the last
+// byte ends the file. A line end yields an empty item for an empty line. Items are not
+// trimmed. A missing file is error 63.
+std::vector<std::string> readItems(const std::string& path, bool colonSeparates = true);
+std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates = true);
+
+// One item line without its line end: each item in double quotes, without escaping, joined by commas.
+std::string itemLine(const std::vector<std::string>& items);
+
+// Rewrites the file whole with one item line, CR LF, per row.
+void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows);
+
+// The file's raw bytes, error 63 when missing; and a whole rewrite of raw bytes.
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, std::string_view bytes);
+
+} // namespace rt

@@ -1,0 +1,375 @@
+#include "runtime/error.h"
+#include "runtime/files/file_error.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/list_file.h"
+#include "runtime/files/record_file.h"
+#include "runtime/files/single_record.h"
+#include "runtime/files/text_file.h"
+#include "runtime/text/text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using rt::RecordFile;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/palvex-files-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string fixture(const std::string& name) const
+    {
+        std::string p = path(name);
+        fs::copy_file(std::string(PALVEX_FIXTURES) + "/files/" + name, p);
+        return p;
+    }
+
+    std::string dir_;
+};
+
+int errorOf(auto&& f)
+{
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+std::string blanks(size_t n) { return std::string(n, ' '); }
+std::string zeros(size_t n) { return std::string(n, '\0'); }
+
+} // namespace
+
+TEST_F(FilesTest, PathFileFreshRecordByteForByte)
+{
+    std::string p = path("DDRR.DRI");
+    const std::string root = "/mnt/共有/PALVEXRX/";
+    rt::writePathFile(p, root);
+    std::string sj = rt::toSjis(root);
+    EXPECT_EQ(rt::readFileBytes(p), sj + blanks(1900 - sj.size()) + zeros(100));
+    EXPECT_EQ(rt::readPathFile(p), root);
+
+    // A longer file: record 1 is written fresh, the bytes after it stay.
+    rt::writeFileBytes(p, std::string(2500, 'X'));
+    rt::writePathFile(p, "");
+    EXPECT_EQ(rt::readFileBytes(p), blanks(1900) + zeros(100) + std::string(500, 'X'));
+    EXPECT_EQ(rt::readPathFile(p), "");
+}
+
+TEST_F(FilesTest, EmptyMissingAndShortSingleRecordFiles)
+{
+    std::string missing = path("USER_NAME");
+    EXPECT_EQ(rt::readPathFile(missing), "");
+    ASSERT_TRUE(rt::fileExists(missing)); // the creating open made it, empty
+    EXPECT_EQ(fs::file_size(missing), 0u);
+    EXPECT_EQ(rt::readSettingFile(missing), std::nullopt);
+
+    std::string shortFile = fixture("short_path_file");
+    EXPECT_EQ(errorOf([&] { rt::readPathFile(shortFile); }), rt::ERR_BAD_FILE);
+    EXPECT_EQ(errorOf([&] { rt::rewritePathFile(shortFile, "x"); }), rt::ERR_BAD_FILE);
+    EXPECT_EQ(rt::readFileBytes(shortFile), blanks(1000));
+
+    EXPECT_EQ(errorOf([&] { rt::rewritePathFile(path("USERS_gone"), "x"); }), rt::ERR_PATH);
+    EXPECT_FALSE(rt::fileExists(path("USERS_gone")));
+}
+
+TEST_F(FilesTest, RewriteUnderLockKeepsBytesOutsideTheField)
+{
+    std::string p = fixture("lock_record");
+    std::string before = rt::readFileBytes(p);
+    EXPECT_EQ(rt::readPathFile(p), "C:\\PALVEXRX\\SYO_DATA\\2024_05_01_山田　花子.palv");
+
+    rt::rewritePathFile(p, "短い");
+    std::string after = rt::readFileBytes(p);
+    ASSERT_EQ(after.size(), 2000u);
+    EXPECT_EQ(after.substr(0, 1900), rt::toSjis("短い") + blanks(1896)); // no remains of the longer path
+    EXPECT_EQ(after.substr(1900), before.substr(1900));
+    EXPECT_EQ(rt::readPathFile(p), "短い");
+}
+
+TEST_F(FilesTest, SettingShapesLayOutFieldsAndZeroFill)
+{
+    struct Case {
+        const char* name;
+        rt::SingleRecordShape shape;
+    } cases[] = {{"KIKAN_B", rt::SETTING_FILE}, {"SINRYOU_DF", rt::DEFAULT_INDEX_FILE}, {"SYOZI_B", rt::INSTITUTION_FILE}};
+    for (const auto& c : cases) {
+        std::vector<std::string> values;
+        for (int i = 0; i < c.shape.fieldCount; ++i) values.push_back("医療法人" + std::to_string(i));
+        rt::writeSingleRecord(path(c.name), c.shape, values);
+        std::string bytes = rt::readFileBytes(path(c.name));
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(c.shape.recordLength)) << c.name;
+        for (int i = 0; i < c.shape.fieldCount; ++i) {
+            std::string sj = rt::toSjis(values[i]);
+            EXPECT_EQ(bytes.substr(i * c.shape.fieldWidth, c.shape.fieldWidth), sj + blanks(c.shape.fieldWidth - sj.size()))
+                << c.name << " field " << i;
+        }
+        size_t used = static_cast<size_t>(c.shape.fieldCount) * c.shape.fieldWidth;
+        EXPECT_EQ(bytes.substr(used), zeros(c.shape.recordLength - used)) << c.name;
+        EXPECT_EQ(rt::readSingleRecord(path(c.name), c.shape), values) << c.name;
+    }
+
+    // A double-byte character across the field's end is cut before it and a blank fills.
+    std::string value = std::string(49, 'a') + "薬";
+    rt::writeSettingFile(path("DENWA_B"), value);
+    EXPECT_EQ(rt::readFileBytes(path("DENWA_B")).substr(0, 51), std::string(49, 'a') + " " + '\0');
+    EXPECT_EQ(rt::readSettingFile(path("DENWA_B")), std::string(49, 'a'));
+
+    EXPECT_EQ(errorOf([&] { rt::writeSettingFile(path("BAD"), "한"); }), rt::ERR_INVALID_CALL);
+    EXPECT_FALSE(rt::fileExists(path("BAD")));
+}
+
+TEST(Fields, ValueEndsAtFirstZeroByteThenTrimmed)
+{
+    struct {
+        std::string record;
+        std::string want;
+    } cases[] = {
+        {zeros(20), ""},
+        {"ABC" + zeros(1) + "DEF" + blanks(13), "ABC"},
+        {rt::toSjis("\u3000 山田 ") + blanks(12), "山田"},
+        {std::string(9, 'a') + "\x8E", "aaaaaaaaa"},           // a character cut at the field's end
+        {std::string(9, 'a') + "\x8E\xA6" + "zzzz", "aaaaaaaaa"}, // same, the field is 10 wide
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::fieldValue(c.record, {0, 10}), c.want);
+    EXPECT_EQ(rt::fieldValue(rt::toSjis("xx処方yy"), {2, 4}), "処方");
+}
+
+TEST_F(FilesTest, ListFileWithDefault)
+{
+    std::string list = path("HOKENNI");
+    EXPECT_EQ(rt::readListFile(list), std::nullopt);
+    EXPECT_EQ(rt::readListDefault(list), -1);
+    EXPECT_EQ(fs::file_size(path("HOKENNI_DF")), 0u);
+
+    rt::writeListFile(list, {"山田　太郎", "鈴木,一郎", "表示"});
+    EXPECT_EQ(rt::readFileBytes(list), rt::toSjis("\"山田　太郎\"\r\n\"鈴木,一郎\"\r\n\"表示\"\r\n"));
+    EXPECT_EQ(rt::readListFile(list), (std::vector<std::string>{"山田　太郎", "鈴木,一郎", "表示"}));
+
+    rt::writeListDefault(list, 4);
+    std::string df = rt::readFileBytes(path("HOKENNI_DF"));
+    EXPECT_EQ(df, "4" + blanks(99) + zeros(156));
+    EXPECT_EQ(rt::readListDefault(list), 4);
+    rt::writeListDefault(list, -1);
+    EXPECT_EQ(rt::readListDefault(list), -1);
+    rt::writeSingleRecord(path("HOKENNI_DF"), rt::DEFAULT_INDEX_FILE, {""});
+    EXPECT_EQ(rt::readListDefault(list), 0); // a blank field is item 1
+
+    rt::writeListFile(list, {});
+    EXPECT_EQ(rt::readFileBytes(list), "\"\"\r\n");
+    EXPECT_EQ(rt::readListFile(list), std::vector<std::string>{""});
+
+    std::vector<std::string> many;
+    for (int i = 1; i <= 510; ++i) many.push_back("医師" + std::to_string(i));
+    rt::writeListFile(list, many);
+    auto read = rt::readListFile(list);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 500u);
+    EXPECT_EQ(read->back(), "医師500");
+}
+
+TEST_F(FilesTest, RecordsAtTheirOffsets)
+{
+    std::string p = path("MAYAKU_BB");
+    {
+        RecordFile f(p, RecordFile::Mode::Create, 600);
+        EXPECT_EQ(f.recordCount(), 0);
+        f.write(2, std::string(600, 'B'));
+        f.write(1, "A"); // zero-filled to the record length
+        EXPECT_EQ(f.recordCount(), 2);
+    }
+    EXPECT_EQ(rt::readFileBytes(p), "A" + zeros(599) + std::string(600, 'B'));
+    rt::writeFileBytes(p, rt::readFileBytes(p) + "CC");
+    RecordFile f(p, RecordFile::Mode::Create, 600);
+    EXPECT_EQ(f.recordCount(), 3);
+    EXPECT_EQ(f.read(2), std::string(600, 'B'));
+    EXPECT_EQ(errorOf([&] { f.read(3); }), rt::ERR_BAD_FILE);
+    EXPECT_EQ(errorOf([&] { f.read(4); }), rt::ERR_BAD_FILE);
+    f.write(3, std::string(600, 'D'));
+    EXPECT_EQ(f.size(), 1800);
+    EXPECT_EQ(f.read(3), std::string(600, 'D'));
+
+    RecordFile update(p, RecordFile::Mode::MustExist, 600);
+    EXPECT_EQ(errorOf([&] { update.write(1, "x"); }), rt::ERR_INVALID_CALL); // never read, so not locked
+    EXPECT_EQ(errorOf([&] { RecordFile(path("none"), RecordFile::Mode::MustExist); }), rt::ERR_PATH);
+    EXPECT_EQ(errorOf([&] { RecordFile(path("no_dir/x"), RecordFile::Mode::Create); }), rt::ERR_PATH);
+    EXPECT_EQ(errorOf([&] { RecordFile(dir_, RecordFile::Mode::Create); }), rt::ERR_ACCESS);
+}
+
+namespace {
+
+// A second process that locks record 1 and holds it `holdMs`, then writes it back.
+pid_t lockInChild(const std::string& p, int holdMs)
+{
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        int rc = 0;
+        try {
+            RecordFile f(p, RecordFile::Mode::MustExist, 2000);
+            std::string rec = f.read(1);
+            (void)!::write(ready[1], "L", 1);
+            usleep(holdMs * 1000);
+            f.write(1, rec);
+        } catch (...) {
+            rc = 1;
+        }
+        _exit(rc);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'L');
+    ::close(ready[0]);
+    return pid;
+}
+
+int waitChild(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double secondsOf(auto&& f)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+TEST_F(FilesTest, LockHeldByAnotherProcessIs75AfterRetry)
+{
+    std::string p = fixture("lock_record");
+    pid_t child = lockInChild(p, 4000);
+    int plain = 0, update = 0;
+    double waited = secondsOf([&] { plain = errorOf([&] { rt::readPathFile(p); }); });
+    EXPECT_EQ(plain, rt::ERR_ACCESS);
+    EXPECT_GE(waited, 0.9);
+    EXPECT_LT(waited, 3.0);
+    update = errorOf([&] { rt::rewritePathFile(p, "奪う"); });
+    EXPECT_EQ(update, rt::ERR_ACCESS);
+    EXPECT_EQ(waitChild(child), 0);
+    // Released: the read goes through and the record is as the holder wrote it back.
+    EXPECT_EQ(rt::readPathFile(p), "C:\\PALVEXRX\\SYO_DATA\\2024_05_01_山田　花子.palv");
+    rt::rewritePathFile(p, "後から");
+    EXPECT_EQ(rt::readPathFile(p), "後から");
+}
+
+TEST_F(FilesTest, MomentaryLockIsWaitedOut)
+{
+    std::string p = fixture("lock_record");
+    pid_t child = lockInChild(p, 300);
+    EXPECT_EQ(errorOf([&] { rt::rewritePathFile(p, "待った"); }), 0);
+    EXPECT_EQ(waitChild(child), 0);
+    EXPECT_EQ(rt::readPathFile(p), "待った");
+}
+
+TEST_F(FilesTest, LockBelongsToItsOpenerAlone)
+{
+    std::string p = fixture("lock_record");
+    RecordFile holder(p, RecordFile::Mode::MustExist, 2000);
+    std::string rec = holder.read(1);
+    {
+        // Another opener in the same process, opened and closed: the holder's lock survives.
+        RecordFile other(p, RecordFile::Mode::Create, 2000);
+        EXPECT_EQ(other.recordCount(), 1);
+    }
+    EXPECT_EQ(errorOf([&] { rt::readPathFile(p); }), rt::ERR_ACCESS);
+    holder.write(1, rec);
+    EXPECT_EQ(errorOf([&] { rt::readPathFile(p); }), 0);
+    holder.read(1);
+    holder.close();
+    EXPECT_EQ(errorOf([&] { rt::readPathFile(p); }), 0);
+}
+
+TEST_F(FilesTest, ItemInput)
+{
+    auto items = rt::readItems(fixture("items.csv"));
+    std::vector<std::string> want = {
+        "ＮＥ", "アスピリン錠", "１", "アセトアミノフェン,細粒", "abc", "def", "ソ:表", "",
+        "\u3000イブプロフェン\u3000", "ロキソ\nプロフェン", "カルボシステイン", "末尾", "",
+    };
+    EXPECT_EQ(items, want);
+    auto noColon = rt::parseItems("abc:def,\"x\"\n\"y\"", false);
+    EXPECT_EQ(noColon, (std::vector<std::string>{"abc:def", "x", "y"}));
+    EXPECT_EQ(rt::parseItems(""), std::vector<std::string>{});
+    EXPECT_EQ(errorOf([&] { rt::readItems(path("IPPANMEI.csv")); }), rt::ERR_PATH);
+}
+
+TEST_F(FilesTest, LineInput)
+{
+    EXPECT_EQ(rt::readLines(fixture("lines.txt")), (std::vector<std::string>{"処方１", "表示－～", "ソ", "", "最後"}));
+    rt::writeLines(path("SET_1"), {"ロキソプロフェン錠６０ｍｇ　３錠", "", "分３　毎食後"});
+    EXPECT_EQ(rt::readFileBytes(path("SET_1")), rt::toSjis("ロキソプロフェン錠６０ｍｇ　３錠\r\n\r\n分３　毎食後\r\n"));
+    EXPECT_EQ(rt::readLines(path("SET_1")).size(), 3u);
+}
+
+TEST_F(FilesTest, ItemLinesRoundTripAndRewriteWhole)
+{
+    std::string p = path("DELETE_1");
+    rt::writeFileBytes(p, std::string(300, 'Z'));
+    std::vector<std::vector<std::string>> rows = {
+        {"済", "/data/PALVEXRX/SYO_DATA/2024_05_01_山田　花子.palv"},
+        {"表示－～, ソ:", "ｶﾀｶﾅ", ""},
+    };
+    rt::writeItemLines(p, rows);
+    EXPECT_EQ(rt::readFileBytes(p),
+              rt::toSjis("\"済\",\"/data/PALVEXRX/SYO_DATA/2024_05_01_山田　花子.palv\"\r\n"
+                         "\"表示－～, ソ:\",\"ｶﾀｶﾅ\",\"\"\r\n"));
+    std::vector<std::string> flat;
+    for (auto& r : rows) flat.insert(flat.end(), r.begin(), r.end());
+    EXPECT_EQ(rt::readItems(p), flat);
+
+    // Text CP932 cannot hold is refused and the old file stays as it was.
+    EXPECT_EQ(errorOf([&] { rt::writeItemLines(p, {{"한"}}); }), rt::ERR_INVALID_CALL);
+    EXPECT_EQ(rt::readItems(p), flat);
+}
+
+TEST_F(FilesTest, DirectoryListingAndFolders)
+{
+    EXPECT_TRUE(rt::listFiles(path("SYO_DATA")).empty());
+    rt::makeFolder(path("SYO_DATA"));
+    rt::makeFolder(path("SYO_DATA")); // already there
+    rt::makeFolder(path("SYO_DATA/TUIK_DATA"));
+    for (const char* n : {"2024_05_01_山田　花子.palv", "b.palv", ".hidden"}) rt::writeFileBytes(path("SYO_DATA/") + n, "");
+    fs::create_symlink("b.palv", path("SYO_DATA/link.palv"));
+    auto names = rt::listFiles(path("SYO_DATA"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"2024_05_01_山田　花子.palv", "b.palv", "link.palv"}));
+
+    EXPECT_EQ(errorOf([&] { rt::makeFolder(path("SYO_DATA/b.palv")); }), rt::ERR_DEVICE);
+    EXPECT_EQ(errorOf([&] { rt::makeFolder(path("none/x")); }), rt::ERR_PATH);
+    EXPECT_FALSE(rt::fileExists(path("SYO_DATA/TUIK_DATA")));
+    EXPECT_FALSE(rt::folderExists(path("SYO_DATA/b.palv")));
+    rt::removeFile(path("SYO_DATA/b.palv"));
+    EXPECT_EQ(errorOf([&] { rt::removeFile(path("SYO_DATA/b.palv")); }), rt::ERR_PATH);
+    EXPECT_EQ(rt::nativePath("SYO_DATA\\TUIK_DATA\\"), "SYO_DATA/TUIK_DATA/");
+}
+
+TEST(FileErrors, ErrnoMapping)
+{
+    struct {
+        int err, want;
+    } cases[] = {{ENOENT, 63}, {ENOTDIR, 63}, {EACCES, 75}, {EPERM, 75}, {EAGAIN, 75}, {EROFS, 75}, {EEXIST, 64}, {EIO, 75}};
+    for (const auto& c : cases) EXPECT_EQ(rt::errorNumberForErrno(c.err), c.want) << c.err;
+}
