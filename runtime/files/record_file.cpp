@@ -46,6 +46,27 @@ RecordFile::RecordFile(const std::string& path, Mode mode, int recordLength)
 
 RecordFile::~RecordFile() { close(); }
 
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : path_(std::move(other.path_)), mode_(other.mode_), length_(other.length_), fd_(other.fd_),
+      locked_(std::move(other.locked_))
+{
+    other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        path_ = std::move(other.path_);
+        mode_ = other.mode_;
+        length_ = other.length_;
+        fd_ = other.fd_;
+        locked_ = std::move(other.locked_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
 void RecordFile::close()
 {
     if (fd_ >= 0) ::close(fd_); // closing the description drops its locks
