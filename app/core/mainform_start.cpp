@@ -1,0 +1,592 @@
+#include "app/core/mainform_start.h"
+
+#include <link.h>
+
+#include <algorithm>
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+#include "app/core/about_form.h"
+#include "app/core/era_date.h"
+#include "app/core/mainform_paint.h"
+#include "app/core/module.h"
+#include "app/entry/body_options.h"
+#include "runtime/error.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/list_file.h"
+#include "runtime/files/record_file.h"
+#include "runtime/files/single_record.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/paint/picture.h"
+#include "runtime/system/clipboard.h"
+#include "runtime/system/system.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+using rt::Control;
+using rt::Picture;
+namespace colour = rt::colour;
+
+constexpr const char* kMincho = "ＭＳ 明朝";
+constexpr const char* kRefillText = "リフィル可       (       回)";
+
+Picture& pic() { return M.MAINFORM->picture(); }
+
+// The reset's own error trap: the failing statement is skipped and the sequence goes on.
+void resetTrap()
+{
+    if (rt::Form* f = M.MAINFORM)
+        f->setPointer(rt::Form::Pointer::Arrow);
+    if (M.MAINFORM && !aboutFormLoaded())
+        M.MAINFORM->setEnabled(true);
+}
+
+template <class F>
+void stmt(F&& f)
+{
+    try {
+        f();
+    } catch (const rt::Error&) {
+        resetTrap();
+    }
+}
+
+// ---- Hand cursor -----------------------------------------------------------------------
+
+const QCursor& handCursor()
+{
+    static const QCursor cursor = [] {
+        const QString file = QStringLiteral("DEF_DATA/Hand.cur");
+        if (QFileInfo(file).isReadable()) {
+            QPixmap pm(file);
+            if (!pm.isNull())
+                return QCursor(pm, 0, 0);
+        }
+        return QCursor(Qt::PointingHandCursor);
+    }();
+    return cursor;
+}
+
+void setListCursor(Control* list)
+{
+    QWidget* w = list->widget();
+    w->setCursor(handCursor());
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->setCursor(handCursor());
+}
+
+} // namespace
+
+// ---- Named drawings --------------------------------------------------------------------
+
+void RAISED_TEXT(Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour)
+{
+    p.setTextColour(colour::white);
+    for (const RaisedItem& it : items)
+        p.text(it.text, it.x + 1, it.y + 1);
+    p.setTextColour(colour);
+    for (const RaisedItem& it : items)
+        p.text(it.text, it.x, it.y);
+}
+
+namespace {
+
+void refillCaption()
+{
+    pic().setFontSize(16);
+    RAISED_TEXT(pic(), {{kRefillText, 199, 694}}, colour::black);
+}
+
+void refillStrike()
+{
+    pic().line(191, 702, 291, 702, colour::white);
+    pic().line(190, 701, 290, 701, colour::black);
+}
+
+} // namespace
+
+void REFILL_LABEL()
+{
+    rt::backgroundPatch(pic(), 185, 690, 300, 712);
+    refillCaption();
+    if (!M.CHECK24->checked())
+        refillStrike();
+}
+
+void VALIDITY_NOTICE(const std::string& days)
+{
+    rt::backgroundPatch(pic(), 460, 282, 728, 309);
+    paintValiditySentence(pic(), days);
+}
+
+namespace {
+
+// ---- Option files ------------------------------------------------------------------------
+
+// The trimmed text of an option file; a missing file is created empty and gives `dflt`.
+std::string readOption(const std::string& path, const std::string& dflt)
+{
+    return rt::readSettingFile(path).value_or(dflt);
+}
+
+// ---- Painted labels ----------------------------------------------------------------------
+
+std::string autoIssueText = "0";
+
+void paintFirstGroup()
+{
+    Picture& p = pic();
+    p.setFontFace(kMincho);
+    p.setBold(false);
+    p.setItalic(false);
+    rt::backgroundPatch(p, 185, 690, 300, 712);
+    refillCaption();
+    // The option box's look covers the whole box, so only the look of the option as read shows.
+    autoIssueText = "0";
+    stmt([] { autoIssueText = readOption("HIDZ_CHE", "0"); });
+    const bool on = rt::val(autoIssueText) != 0;
+    M.CHECK18->setChecked(on);
+    paintIssueDateOptionButton(on);
+    p.setFontFace(kMincho);
+    p.setFontSize(12);
+    RAISED_TEXT(p, {{"* 交付年月日など各種入力欄を入力または変更した際には、必ずエンターkeyを押して下さい", 20, 956}},
+                colour::grey);
+    p.setFontSize(16);
+    RAISED_TEXT(p, {{"* 分割指示：", 387, 17}, {"分割の", 513, 17}, {"回目", 590, 17}}, colour::grey);
+    rt::sunkenEdge(p, 323, 281, 456, 308);
+    p.setFontSize(14);
+    RAISED_TEXT(p, {{"処方箋の使用期間", 334, 288}}, colour::grey);
+    RAISED_TEXT(p, {{"公費負担者番号", 693, 890}}, colour::grey);
+    p.setFontSize(12);
+    RAISED_TEXT(p, {{"公費負担医療", 706, 915}, {"の受給者番号", 706, 927}}, colour::grey);
+    rt::sunkenEdge(p, 680, 882, 800, 910);
+    rt::sunkenEdge(p, 680, 913, 800, 940);
+}
+
+void deepSunkenFrame(Picture& p, int x1, int y1, int x2, int y2)
+{
+    rt::sunkenEdge(p, x1, y1, x2, y2);
+    p.box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, colour::silver);
+}
+
+void paintCategoryAndMarks()
+{
+    Picture& p = pic();
+    rt::backgroundPatch(pic(), 158, 224, 324, 274);
+    p.setFontSize(14);
+    RAISED_TEXT(p, {{"後 期", 185, 234}, {"本 人", 267, 234}}, colour::grey);
+    p.setFontSize(12);
+    RAISED_TEXT(p, {{"被保険者", 181, 253}, {"被扶養者", 263, 253}}, colour::grey);
+    rt::backgroundPatch(pic(), 56, 781, 868, 814);
+}
+
+void paintThirdGroup()
+{
+    Picture& p = pic();
+    deepSunkenFrame(p, 18, 109, 50, 276);
+    p.setFontSize(20);
+    RAISED_TEXT(p, {{"患", 24, 150}, {"者", 24, 215}}, colour::grey);
+    deepSunkenFrame(p, 18, 313, 50, 681);
+    RAISED_TEXT(p, {{"処", 24, 415}, {"方", 24, 555}}, colour::grey);
+    refillCaption();
+    rt::sunkenEdge(p, 18, 803, 870, 873);
+    p.setFontSize(12);
+    RAISED_TEXT(p,
+                {{"調剤実施回数（調剤回数に応じて、□に「レ」を記載するとともに、調剤日及び次回調剤予定日を記載すること。）",
+                  25, 808}},
+                colour::grey);
+    p.setTextColour(colour::black);
+    const std::string ymd = "年　 　　月 　　　日";
+    for (auto [x, y] : {std::pair{170, 831}, {458, 831}, {746, 831}, {170, 853}, {458, 853}})
+        p.text(ymd, x, y);
+    p.text("次回調剤予定日", 30, 851);
+    p.text("次回調剤予定日", 318, 851);
+    RAISED_TEXT(p, {{"※年は西暦または､R6､令6などと入力して下さい", 593, 853}}, colour::grey);
+}
+
+// ---- Emptying the entry controls ---------------------------------------------------------
+
+void setIndex(Control* c, int index)
+{
+    stmt([&] { c->setListIndex(index); });
+}
+
+void emptyAll(std::initializer_list<Control*> cs)
+{
+    for (Control* c : cs)
+        c->setText("");
+}
+
+void untick(std::initializer_list<Control*> cs)
+{
+    for (Control* c : cs)
+        c->setChecked(false);
+}
+
+void emptyPatientAndMarks()
+{
+    emptyAll({M.EDIT31, M.EDIT71, M.EDIT33, M.EDIT35, M.EDIT28});
+    setIndex(M.COMBO13, 0);
+    setIndex(M.COMBO6, 0);
+    setIndex(M.COMBO1, -1);
+    setIndex(M.COMBO2, 0);
+    setIndex(M.COMBO3, 0);
+    setIndex(M.COMBO4, 0);
+    setIndex(M.COMBO10, 0);
+    untick({M.CHECK1, M.CHECK2, M.CHECK3, M.CHECK4, M.CHECK5, M.CHECK6});
+    untick({M.CHECK8, M.CHECK9, M.CHECK10, M.CHECK11, M.CHECK12, M.CHECK13, M.CHECK14, M.CHECK15});
+    untick({M.CHECK19, M.CHECK20});
+    M.CHECK19->setBold(false);
+    M.CHECK20->setBold(false);
+    untick({M.CHECK21, M.CHECK22, M.CHECK23, M.CHECK24});
+}
+
+void emptyDispensingDates()
+{
+    emptyAll({M.EDIT187, M.EDIT172, M.EDIT173, M.EDIT174, M.EDIT175, M.EDIT176, M.EDIT177, M.EDIT178,
+              M.EDIT179, M.EDIT180, M.EDIT181, M.EDIT182, M.EDIT183, M.EDIT184, M.EDIT185, M.EDIT186});
+}
+
+void emptyRemarkCells()
+{
+    emptyAll({M.EDIT38, M.EDIT39, M.EDIT62, M.EDIT63});
+    untick({M.CHECK19, M.CHECK20});
+}
+
+void emptySecondPublicExpense()
+{
+    emptyAll({M.EDIT124, M.EDIT125, M.EDIT126, M.EDIT127, M.EDIT128, M.EDIT129, M.EDIT130, M.EDIT131,
+              M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137, M.EDIT138});
+}
+
+// ---- Clinic defaults ---------------------------------------------------------------------
+
+constexpr rt::Field kValueField{0, 50};
+
+// Bytes 1-50 of record 1 of a one-value settings file, up to a zero byte, trailing blanks
+// removed and leading ones kept. A missing file is created empty; an empty file gives "".
+std::string readValueKeepLeading(const std::string& path)
+{
+    rt::RecordFile f(path, rt::RecordFile::Mode::Create);
+    if (f.recordCount() == 0)
+        return {};
+    std::string raw = f.read(1).substr(0, 50);
+    raw = raw.substr(0, raw.find('\0'));
+    return rt::trimRightBlanks(rt::fromSjis(raw));
+}
+
+// Byte n (from 1) of a value as a box shows it: in full width (payer, recipient and insurer
+// numbers) or as stored (the code boxes, where a double-byte character is shown whole at its
+// first byte).
+std::string byteAt(const std::string& sjis, int n, bool wide)
+{
+    if (n > int(sjis.size()))
+        return {};
+    const auto b = static_cast<unsigned char>(sjis[n - 1]);
+    const bool single = (b >= 0x20 && b <= 0x7e) || (b >= 0xa1 && b <= 0xdf);
+    if (wide) {
+        if (single)
+            return rt::toWide(rt::fromSjis(std::string(1, char(b))));
+        if (b == 0x7f || b == 0xa0)
+            return "　";
+        return "■";
+    }
+    // a character starting at byte n
+    int i = 0;
+    while (i < n - 1) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        i += ((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) ? 2 : 1;
+    }
+    if (i != n - 1)
+        return {};
+    const int len = ((b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc)) ? 2 : 1;
+    return rt::fromSjis(sjis.substr(n - 1, len));
+}
+
+void spreadValue(const std::string& file, std::initializer_list<Control*> boxes, bool wide)
+{
+    std::string value;
+    stmt([&] { value = readValueKeepLeading(dataPath(file)); });
+    const std::string sjis = rt::toSjis(value);
+    int n = 1;
+    for (Control* box : boxes)
+        box->setText(byteAt(sjis, n++, wide));
+}
+
+std::string readTrimmedValue(const std::string& path)
+{
+    std::string value;
+    stmt([&] { value = rt::readSettingFile(path).value_or(""); });
+    return value;
+}
+
+// The default position of a list as "-1" style text: bytes 1-100 of record 1, trimmed; an
+// empty file (created when missing) gives "-1".
+std::string readDefaultText(const std::string& path)
+{
+    std::string text = "-1";
+    stmt([&] { text = rt::readDefaultIndexText(path); });
+    return text;
+}
+
+// Combo entry for a default text: its number + 1, rounded half away from zero.
+long long entryOf(const std::string& defaultText)
+{
+    return rt::roundHalfAway(rt::val(defaultText) + 1);
+}
+
+void selectEntry(Control* combo, long long p)
+{
+    stmt([&] {
+        if (p < -32768 || p > 32767)
+            throw rt::Error(rt::ERR_OVERFLOW);
+        combo->setListIndex(int(p));
+    });
+}
+
+// A list file with its default: the combo gets " " and every item that is not blank.
+// Returns whether the list file was there.
+bool loadList(const char* listFile, const char* defaultFile, Control* combo, Module::Table& lines,
+              Module::Table& names, Module::Table& items, int16_t& counter, std::string& defaultText)
+{
+    const std::string path = dataPath(listFile);
+    if (!rt::fileExists(path))
+        return false;
+    stmt([&] { combo->clearItems(); });
+    stmt([&] { combo->addItem(" "); });
+    counter = 0;
+    stmt([&] {
+        const std::vector<std::string> read = rt::readListFile(path).value_or(std::vector<std::string>{});
+        int i = 0;
+        for (const std::string& item : read) {
+            if (++i > 500)
+                break;   // the tables end at entry 500
+            lines[i] = item;
+            const std::string trimmed = rt::trimBlanks(item);
+            if (trimmed.empty())
+                continue;
+            ++counter;
+            names[counter] = item;
+            items[counter] = trimmed;
+            stmt([&] { combo->addItem(trimmed); });
+        }
+    });
+    defaultText = readDefaultText(dataPath(defaultFile));
+    selectEntry(combo, entryOf(defaultText));
+    return true;
+}
+
+void loadLicenceNumbers(const std::string& defaultText)
+{
+    M.DOCTOR_COUNT = 0;
+    stmt([] {
+        const std::string path = dataPath("DEF_DATA\\MAYAKU_BB");
+        if (!rt::fileExists(path))
+            return;
+        rt::RecordFile f(path, rt::RecordFile::Mode::Create, 600);
+        const long long n = std::min<long long>(f.recordCount(), 500);
+        // Entry k stays tied to record k: a record that cannot be read (locked by the licence
+        // form of another terminal) keeps the entry it had.
+        for (long long k = 1; k <= n; ++k) {
+            ++M.DOCTOR_COUNT;
+            stmt([&] { M.NARCOTIC_LICENCE_NOS[k] = rt::fieldValue(f.read(k), rt::Field{100, 100}); });
+        }
+    });
+    stmt([&] {
+        const long long p = entryOf(defaultText);
+        if (p < 0 || p > 500)
+            throw rt::Error(rt::ERR_LIST);
+        M.EDIT48->setText(M.NARCOTIC_LICENCE_NOS[p]);
+    });
+}
+
+std::string clinicDefaults()
+{
+    emptyAll({M.EDIT139, M.EDIT140, M.EDIT141});
+    spreadValue("DEF_DATA\\KOUHI_B", {M.EDIT2, M.EDIT3, M.EDIT4, M.EDIT5, M.EDIT6, M.EDIT7, M.EDIT8, M.EDIT9}, true);
+    spreadValue("DEF_DATA\\JUKYU_B", {M.EDIT11, M.EDIT12, M.EDIT13, M.EDIT14, M.EDIT15, M.EDIT16, M.EDIT17}, true);
+    spreadValue("DEF_DATA\\HOKEN_B",
+                {M.EDIT19, M.EDIT20, M.EDIT21, M.EDIT22, M.EDIT23, M.EDIT24, M.EDIT25, M.EDIT26}, true);
+    stmt([] { fillInstitutionBox(*M.MAINFORM); });
+    M.EDIT44->setText(readTrimmedValue(dataPath("DEF_DATA\\DENWA_B")));
+    spreadValue("DEF_DATA\\TODOUHU_B", {M.EDIT110, M.EDIT112}, false);
+    spreadValue("DEF_DATA\\TENSUU_B", {M.EDIT114}, false);
+    spreadValue("DEF_DATA\\IRYOUKIKAN_B",
+                {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, false);
+    std::string defaultText;
+    loadList("DEF_DATA\\SINRYOU", "DEF_DATA\\SINRYOU_DF", M.COMBO5, M.DEPT_LINES, M.DEPT_NAMES, M.DEPT_ITEMS,
+             M.DEPT_COUNT, defaultText);
+    loadList("DEF_DATA\\HOKENNI", "DEF_DATA\\HOKENNI_DF", M.COMBO7, M.DOCTOR_LINES, M.DOCTOR_NAMES,
+             M.DOCTOR_ITEMS, M.DOCTOR_COUNT, defaultText);
+    loadLicenceNumbers(defaultText);
+    std::string days;
+    stmt([&] { days = readValidityDays(); });
+    M.EDIT58->setText(days);
+    return days;
+}
+
+// ---- Issue date, validity notice and local options -----------------------------------------
+
+void datesAndOptions(const std::string& days)
+{
+    VALIDITY_NOTICE(days);
+    stmt([] { M.EDIT50->setText(rt::trimBlanks(todayEraDate())); });
+
+    std::string omit = M.OMIT_LAST_DATE;   // a failed read keeps the earlier choice
+    stmt([&] { omit = readOption(dataPath("DEF_DATA\\KIKAN_CHE"), "0"); });
+    M.OMIT_LAST_DATE = omit;
+    M.CHECK7->setChecked(rt::val(M.OMIT_LAST_DATE) > 0);
+
+    std::string fkey = "0";
+    stmt([&] { fkey = readOption("FKEY_CHE", "0"); });
+    M.FKEY_OPTION = fkey;
+    M.CHECK17->setChecked(rt::val(M.FKEY_OPTION) > 0);
+
+    if (rt::val(M.OMIT_LAST_DATE) > 0)
+        return;
+    const std::string daysText = rt::trimBlanks(M.EDIT58->text());
+    const LastValidDate last = lastValidDate(M.EDIT50->text(), daysText);
+    if (daysText.empty() || rt::val(daysText) <= 0 || last.outcome == LastValidDate::BadDays) {
+        M.EDIT58->setText("");
+        M.EDIT59->setText("");
+    } else {
+        M.EDIT59->setText(last.outcome == LastValidDate::Date ? last.text : "");
+    }
+    if (rt::trimBlanks(M.EDIT58->text()).empty())
+        M.EDIT59->setText("");
+}
+
+void refillFileList()
+{
+    stmt([] { M.LIST2->clearItems(); });
+    stmt([] {
+        for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
+            M.LIST2->addItem(name);
+    });
+}
+
+void printSizeAndFrame()
+{
+    Picture& p = pic();
+    p.setFontSize(14);
+    RAISED_TEXT(p, {{"印刷サイズ：", 888, 744}, {"Ａ５", 912, 760}, {"Ａ４", 965, 760}}, colour::grey);
+    std::string size = "1";
+    stmt([&] { size = readOption("INSATU_RAD", "1"); });
+    M.PRINT_SIZE = size;
+    const double v = rt::val(M.PRINT_SIZE);
+    if (v > 0)
+        M.RADIO1->setChecked(true);
+    else if (v == 0)
+        M.RADIO2->setChecked(true);
+    rt::sunkenEdge(p, 157, 223, 325, 275);
+}
+
+// ---- One-time set-up ----------------------------------------------------------------------
+
+constexpr const char* kSetupMarker = "PVXSETUP1";
+
+std::vector<std::string>& supportLibraries()
+{
+    static std::vector<std::string> names{"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6",
+                                          "libQt6PrintSupport.so.6"};
+    return names;
+}
+
+// Whether a shared library of that file name is loaded into the process.
+bool libraryPresent(const std::string& name)
+{
+    struct Search {
+        const std::string* name;
+        bool found;
+    } search{&name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            const auto slash = path.rfind('/');
+            if (path.substr(slash == std::string::npos ? 0 : slash + 1) == *s->name)
+                s->found = true;
+            return s->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
+void systemSetup()
+{
+    int missing = 0;
+    for (const std::string& name : supportLibraries())
+        if (!libraryPresent(name))
+            ++missing;
+    if (missing == 0)
+        return;
+    rt::msgBox("本プログラムを良好に稼動するためにシステムの初期設定を\r\n行います。\r\n"
+               "(この操作は１度実施すれば次回から必要ありません) ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "システムの初期設定");
+    M.MAINFORM->setEnabled(false);
+    rt::pauseMs(50);
+    stmt([] {
+        rt::clearClipboard();
+        rt::setClipboardText(kSetupMarker);
+    });
+    stmt([] { rt::startProgram("QORDEX", true); });
+    rt::pauseMs(50);
+    M.MAINFORM->setEnabled(true);
+}
+
+} // namespace
+
+void setSupportLibraries(std::vector<std::string> names)
+{
+    supportLibraries() = std::move(names);
+}
+
+// ---- The reset ----------------------------------------------------------------------------
+
+void MAINFORM_START()
+{
+    stmt([] {
+        setListCursor(M.LIST7);
+        setListCursor(M.LIST15);
+    });
+
+    paintFirstGroup();
+    M.AUTO_ISSUE_DATE = int16_t(std::clamp<long long>(rt::roundHalfAway(rt::val(autoIssueText)), -32768, 32767));
+    M.CHANGE_COUNT = 0;
+    emptyPatientAndMarks();
+    refillStrike();
+    emptyDispensingDates();
+    paintCategoryAndMarks();
+    emptyRemarkCells();
+    paintThirdGroup();
+    emptySecondPublicExpense();
+
+    const std::string days = clinicDefaults();
+    datesAndOptions(days);
+
+    M.EDIT53->setText("");
+    M.CHANGE_COUNT = 0;
+
+    refillFileList();
+    printSizeAndFrame();
+    M.MAINFORM->setFocus();
+    stmt(systemSetup);
+    M.MAINFORM->show();
+    if (!aboutFormLoaded())
+        M.MAINFORM->setEnabled(true);
+}
+
+void registerMainformStartProcedures()
+{
+    rt::registerProcedure("MAINFORM_START", MAINFORM_START);
+}
+
+} // namespace palvex

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's reset: a blank prescription with the clinic's defaults. MAINFORM_START is
+// the window's first event and the routine the open, clear, load, print and delete paths call.
+#include <string>
+#include <vector>
+
+#include "runtime/forms/control_def.h"
+
+namespace rt {
+class Picture;
+}
+
+namespace palvex {
+
+void MAINFORM_START();
+
+// A raised or engraved caption group: every white copy one pixel right and down first, then
+// every text in its colour. The current font size applies.
+struct RaisedItem {
+    std::string text;
+    int x = 0;
+    int y = 0;
+};
+void RAISED_TEXT(rt::Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour);
+
+// The refill caption beside CHECK24, struck through while CHECK24 is not ticked.
+void REFILL_LABEL();
+// The two-line validity notice beside the issue date on a fresh background, the days in blue.
+void VALIDITY_NOTICE(const std::string& days);
+
+// The libraries the one-time set-up looks for; tests replace them.
+void setSupportLibraries(std::vector<std::string> names);
+
+void registerMainformStartProcedures();
+
+} // namespace palvex
