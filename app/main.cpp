@@ -1,6 +1,10 @@
+#include <QApplication>
+
+#include "app/core/startup.h"
+
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    QApplication app(argc, argv);
+    palvex::runMainProgram();
     return 0;
 }

@@ -1,0 +1,22 @@
+#include "app/core/procedures.h"
+
+#include "app/core/about_form.h"
+#include "app/core/mainform_start.h"
+#include "app/entry/body.h"
+#include "app/entry/header_entry.h"
+
+namespace palvex {
+
+void registerAllProcedures()
+{
+    registerMainformStartProcedures();
+    registerAboutFormProcedures();
+    registerHeaderEntryProcedures();
+    registerBodyProcedures();
+}
+
+void MAIN_LOOP_KEYS()
+{
+}
+
+} // namespace palvex

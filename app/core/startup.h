@@ -1,0 +1,40 @@
+#pragma once
+// The main program from process start to its main loop.
+#include <memory>
+
+#include "palvex/settings.h"
+
+namespace rt {
+class Form;
+}
+
+namespace palvex {
+
+inline constexpr const char* LAUNCH_TOKEN = PALVEX_LAUNCH_TOKEN;
+
+// The whole module body: creates the main window, runs the start-up steps, enters MAIN_LOOP.
+// Needs a QApplication. Returns only in tests (when the exit hook lets the program end).
+void runMainProgram();
+
+// The main window, created hidden from its definition with its START event queued.
+std::unique_ptr<rt::Form> createMainform();
+
+// The start-up steps, in order; each names what it does.
+void LAUNCH_CHECK();
+void READ_DATA_ROOT();
+void FIRST_DATA_ACCESS();
+void NUMBERING_BUTTON();
+void SET_MODULE_VALUES();
+void PREPARE_MAINFORM_WINDOW();
+void MAKE_FOLDERS();
+void RESIDUAL_DRUG_CAPTION();
+void SINGLE_INSTANCE_CHECK();
+void SETTLE_USER_KEY();
+
+// Steps 5-18: everything that prepares the main window (tests call it on a fresh form).
+void PREPARE_MAINFORM();
+
+void MODULE_ERROR_HANDLER(int number);
+void MAIN_LOOP();
+
+} // namespace palvex
