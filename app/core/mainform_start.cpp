@@ -15,6 +15,7 @@
 #include "app/core/mainform_paint.h"
 #include "app/core/module.h"
 #include "app/entry/body_options.h"
+#include "app/entry/header_entry.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
@@ -113,14 +114,6 @@ void refillStrike()
 
 } // namespace
 
-void REFILL_LABEL()
-{
-    rt::backgroundPatch(pic(), 185, 690, 300, 712);
-    refillCaption();
-    if (!M.CHECK24->checked())
-        refillStrike();
-}
-
 void VALIDITY_NOTICE(const std::string& days)
 {
     rt::backgroundPatch(pic(), 460, 282, 728, 309);
@@ -147,8 +140,7 @@ void paintFirstGroup()
     p.setFontFace(kMincho);
     p.setBold(false);
     p.setItalic(false);
-    rt::backgroundPatch(p, 185, 690, 300, 712);
-    refillCaption();
+    paintRefillLabel();   // its strike-through is drawn again once CHECK24 is cleared
     // The option box's look covers the whole box, so only the look of the option as read shows.
     autoIssueText = "0";
     stmt([] { autoIssueText = readOption("HIDZ_CHE", "0"); });
@@ -452,14 +444,7 @@ void datesAndOptions(const std::string& days)
 
     if (rt::val(M.OMIT_LAST_DATE) > 0)
         return;
-    const std::string daysText = rt::trimBlanks(M.EDIT58->text());
-    const LastValidDate last = lastValidDate(M.EDIT50->text(), daysText);
-    if (daysText.empty() || rt::val(daysText) <= 0 || last.outcome == LastValidDate::BadDays) {
-        M.EDIT58->setText("");
-        M.EDIT59->setText("");
-    } else {
-        M.EDIT59->setText(last.outcome == LastValidDate::Date ? last.text : "");
-    }
+    lastValidDateIntoEdit59();
     if (rt::trimBlanks(M.EDIT58->text()).empty())
         M.EDIT59->setText("");
 }

@@ -23,8 +23,6 @@ struct RaisedItem {
 };
 void RAISED_TEXT(rt::Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour);
 
-// The refill caption beside CHECK24, struck through while CHECK24 is not ticked.
-void REFILL_LABEL();
 // The two-line validity notice beside the issue date on a fresh background, the days in blue.
 void VALIDITY_NOTICE(const std::string& days);
 
