@@ -69,9 +69,11 @@ public:
     virtual void setSel(int start, int length) = 0;
     virtual void paste() = 0;                            // paste request: clipboard text at the caret, raises CHANGE
     virtual void setInputMode(int mode) = 0;             // input-method hint
+    virtual int inputMode() const = 0;                   // as last set; 0: none set
 
     // Timer: interval in milliseconds, 0 stops it.
     virtual void setInterval(int ms) = 0;
+    virtual int interval() const = 0;
 
     virtual void setFocus() = 0;                         // raises KILLFOCUS/SETFOCUS later, as the user's
     virtual bool hasFocus() const = 0;
@@ -98,6 +100,30 @@ public:
     enum class Pointer { Arrow, Hourglass, Hand };
     virtual void setPointer(Pointer p) = 0;
     virtual void close() = 0;                                 // unload
+
+    virtual bool closed() const = 0;                          // unloaded (by code or a close request)
+    // Shows the form modally and runs its loop (messages, queued events, 20 ms pauses) until it
+    // is hidden or unloaded.
+    virtual void showModal() = 0;
+    virtual void setOuterSize(int w, int h) = 0;              // client area follows, as the frame allows
+    virtual bool minimised() const = 0;
+    virtual void restore() = 0;
+    virtual int clientWidth() const = 0;
+    virtual int clientHeight() const = 0;
+    virtual Control* focusedControl() = 0;                    // nullptr: the form itself, or elsewhere
+    virtual std::vector<Control*> controls() = 0;             // creation order
 };
+
+// Builds a form from its definition: hidden, with its START event queued (when a procedure is
+// registered). The form stays registered for findForm until it is destroyed.
+std::unique_ptr<Form> createForm(const FormDef& def);
+Form* findForm(const std::string& name);                      // case-insensitive; nullptr if none
+
+// The frame the window's outer size is measured with: border on each side and caption height.
+inline constexpr int kFrameBorder = 3;
+inline constexpr int kFrameCaption = 22;
+
+// Tests drive modal forms: the driver runs once when a modal form's loop starts.
+void setModalDriver(std::function<void(Form&)> driver);
 
 } // namespace rt

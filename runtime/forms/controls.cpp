@@ -1,0 +1,807 @@
+#include "runtime/forms/controls.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <algorithm>
+
+#include "runtime/forms/events.h"
+#include "runtime/forms/form_impl.h"
+#include "runtime/forms/runtime_state.h"
+#include "runtime/forms/widgets.h"
+#include "runtime/paint/form_picture.h"
+
+namespace rt::detail {
+
+namespace {
+
+constexpr int kEditLimit = 32767;              // characters, a line break counting two
+constexpr Rgb kPale{241, 246, 250};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr QColor kGreyText(109, 109, 109);     // the system's text of disabled boxes
+
+QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string us(const QString& s) { return s.toStdString(); }
+
+class Watch : public QObject {
+public:
+    explicit Watch(ControlImpl* c) : c_(c) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override { return c_->filter(obj, ev); }
+
+private:
+    ControlImpl* c_;
+};
+
+void setAllGroups(QPalette& p, QPalette::ColorRole role, const QColor& c)
+{
+    p.setColor(QPalette::Active, role, c);
+    p.setColor(QPalette::Inactive, role, c);
+    p.setColor(QPalette::Disabled, role, c);
+}
+
+// Case-insensitive order of sorted lists and combo boxes.
+int sortedPos(const QStringList& items, const QString& t)
+{
+    auto it = std::upper_bound(items.begin(), items.end(), t, [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return int(it - items.begin());
+}
+
+QStringList itemsOf(const QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+QStringList itemsOf(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+// Multi-line text: CR LF between lines for the program, a bare LF inside Qt.
+QString toQt(const std::string& utf8)
+{
+    QString t = qs(utf8);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+std::string fromQt(QString t)
+{
+    t.replace(QChar('\n'), QStringLiteral("\r\n"));
+    return us(t);
+}
+
+} // namespace
+
+ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, const FontDef& formFont)
+    : form_(form), name_(d.name), kind_(d.kind), style_(d.style)
+{
+    watch_ = std::make_unique<Watch>(this);
+    face_ = d.font.face.empty() ? formFont.face : d.font.face;
+    size_ = d.font.points ? d.font.points : formFont.points;
+    if (!size_)
+        size_ = 9;
+    bold_ = d.font.bold;
+    italic_ = d.font.italic;
+    if (d.fore)
+        fore_ = *d.fore;
+    hasBack_ = d.back.has_value();
+    back_ = d.back ? *d.back
+            : (kind_ == Kind::Check || kind_ == Kind::Radio || (kind_ == Kind::Edit && !d.enabled)) ? kPale
+                                                                                                 : kWhite;
+
+    switch (kind_) {
+    case Kind::Edit:
+        buildEdit(d, parent);
+        break;
+    case Kind::Button: {
+        auto* b = new QPushButton(qs(d.text), parent);
+        b->setAutoDefault(false);
+        button_ = b;
+        w_ = b;
+        QObject::connect(b, &QAbstractButton::clicked, watch_.get(), [this] { post("ON"); });
+        break;
+    }
+    case Kind::Check:
+    case Kind::Radio: {
+        QAbstractButton* b = kind_ == Kind::Check ? static_cast<QAbstractButton*>(new QCheckBox(qs(d.text), parent))
+                                                  : new QRadioButton(qs(d.text), parent);
+        b->setAutoFillBackground(true);
+        button_ = b;
+        w_ = b;
+        // clicked follows the toggle, so ON sees the new tick.
+        QObject::connect(b, &QAbstractButton::clicked, watch_.get(), [this] { post("ON"); });
+        break;
+    }
+    case Kind::List:
+        buildList(d, parent);
+        break;
+    case Kind::Combo:
+        buildCombo(d, parent);
+        break;
+    case Kind::Timer:
+        timer_ = new QTimer(parent);
+        timer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer_, &QTimer::timeout, watch_.get(), [this] {
+            // One pending TIMER at a time, as the system's timer messages.
+            if (!dead_ && !isQueued(name_, "TIMER"))
+                post("TIMER");
+        });
+        interval_ = d.interval;
+        timerOn_ = d.enabled;
+        restartTimer();
+        return;
+    }
+
+    w_->setObjectName(qs(name_));
+    w_->installEventFilter(watch_.get());
+    w_->setAttribute(Qt::WA_NoMousePropagation, d.enabled);
+    applyFont();
+    applyColours();
+    move(d.x, d.y, d.w, d.h);
+    w_->setEnabled(d.enabled);
+    if (!d.shown)
+        w_->hide();
+}
+
+ControlImpl::~ControlImpl() = default;
+
+Form& ControlImpl::form()
+{
+    return form_;
+}
+
+void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
+{
+    if (d.style & S_MULTILINE) {
+        auto* e = new EditBox(parent);
+        edit_ = e;
+        w_ = e;
+        e->setTabChangesFocus(true);
+        e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        e->document()->setDocumentMargin(1);
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        e->setVerticalScrollBarPolicy((d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        e->setLineWrapMode((d.style & S_NOWRAP) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        if (d.style & S_CENTRED) {
+            QTextOption opt = e->document()->defaultTextOption();
+            opt.setAlignment(Qt::AlignHCenter);
+            e->document()->setDefaultTextOption(opt);
+        }
+        e->setReadOnly(d.style & S_READONLY);
+        e->setPlainText(toQt(d.text));
+        lastText_ = e->toPlainText();
+        QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
+            changePos_ = pos;
+            changeAdded_ = added;
+        });
+        QObject::connect(e, &QPlainTextEdit::textChanged, watch_.get(), [this] { onEditChanged(); });
+    } else {
+        auto* l = new QLineEdit(parent);
+        line_ = l;
+        w_ = l;
+        l->setMaxLength(kEditLimit);
+        if (d.style & S_CENTRED)
+            l->setAlignment(Qt::AlignHCenter);
+        l->setReadOnly(d.style & S_READONLY);
+        l->setText(qs(d.text));
+        // A single-line box raises CHANGE also for a text set by code, as the system's does.
+        QObject::connect(l, &QLineEdit::textChanged, watch_.get(), [this] {
+            if (!dead_)
+                post("CHANGE");
+        });
+    }
+}
+
+void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
+{
+    auto* l = new QListWidget(parent);
+    list_ = l;
+    w_ = l;
+    l->setItemDelegate(new RowDelegate(l));
+    l->setUniformItemSizes(true);
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    l->setSelectionMode((d.style & S_MULTISEL) ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setVerticalScrollBarPolicy((d.style & S_NOSCROLL) ? Qt::ScrollBarAlwaysOff
+                                  : (d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                          : Qt::ScrollBarAsNeeded);
+    QObject::connect(l, &QListWidget::itemSelectionChanged, watch_.get(), [this] {
+        if (!coding_)
+            post("CLICK");
+    });
+}
+
+void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    combo_ = c;
+    w_ = c;
+    c->setEditable(false);
+    // A user's pick, even of the item already chosen; never a change made by code.
+    QObject::connect(c, &QComboBox::activated, watch_.get(), [this](int) {
+        if (!coding_)
+            post("CHANGE");
+    });
+}
+
+void ControlImpl::post(const char* event)
+{
+    if (!dead_)
+        postEvent(name_, event);
+}
+
+// ---- Text --------------------------------------------------------------------------------
+
+std::string ControlImpl::text() const
+{
+    switch (kind_) {
+    case Kind::Edit:
+        return edit_ ? fromQt(edit_->toPlainText()) : us(line_->text());
+    case Kind::Button:
+    case Kind::Check:
+    case Kind::Radio:
+        return us(button_->text());
+    case Kind::List:
+        return list_->currentRow() >= 0 ? us(list_->currentItem()->text()) : std::string();
+    case Kind::Combo:
+        return combo_->currentIndex() >= 0 ? us(combo_->currentText()) : std::string();
+    case Kind::Timer:
+        break;
+    }
+    return {};
+}
+
+void ControlImpl::setText(const std::string& utf8)
+{
+    switch (kind_) {
+    case Kind::Edit:
+        if (edit_) {
+            coding_ = true;
+            edit_->setPlainText(toQt(utf8));
+            lastText_ = edit_->toPlainText();
+            coding_ = false;
+        } else {
+            line_->setText(qs(utf8));
+        }
+        break;
+    case Kind::Button:
+    case Kind::Check:
+    case Kind::Radio:
+        button_->setText(qs(utf8));
+        break;
+    case Kind::List: {
+        auto found = list_->findItems(qs(utf8), Qt::MatchFixedString);
+        setListIndex(found.isEmpty() ? -1 : list_->row(found.first()));
+        break;
+    }
+    case Kind::Combo: {
+        coding_ = true;
+        combo_->setCurrentIndex(combo_->findText(qs(utf8), Qt::MatchFixedString));
+        coding_ = false;
+        break;
+    }
+    case Kind::Timer:
+        break;
+    }
+}
+
+void ControlImpl::onEditChanged()
+{
+    if (coding_ || dead_)
+        return;
+    limitEdit();
+    const QString t = edit_->toPlainText();
+    if (t == lastText_)
+        return;
+    lastText_ = t;
+    post("CHANGE");
+}
+
+// What the user adds beyond the limit is cut from the end of what was added.
+void ControlImpl::limitEdit()
+{
+    QTextDocument* doc = edit_->document();
+    const QString t = edit_->toPlainText();
+    int len = int(t.size()) + int(t.count(QChar('\n')));
+    if (len <= kEditLimit)
+        return;
+    int end = std::min(changePos_ + changeAdded_, int(t.size()));
+    int start = end;
+    while (len > kEditLimit && start > changePos_) {
+        --start;
+        len -= t[start] == QChar('\n') ? 2 : 1;
+        if (start > changePos_ && t[start].isLowSurrogate())
+            --start, --len;
+    }
+    coding_ = true;
+    QTextCursor cur(doc);
+    cur.setPosition(start);
+    cur.setPosition(end, QTextCursor::KeepAnchor);
+    cur.removeSelectedText();
+    edit_->setTextCursor(cur);
+    coding_ = false;
+    beep();
+}
+
+// ---- State -------------------------------------------------------------------------------
+
+bool ControlImpl::visible() const
+{
+    return w_ ? !w_->isHidden() : false;
+}
+
+void ControlImpl::setVisible(bool on)
+{
+    if (w_)
+        w_->setVisible(on);
+}
+
+bool ControlImpl::enabled() const
+{
+    return w_ ? w_->isEnabled() : timerOn_;
+}
+
+void ControlImpl::setEnabled(bool on)
+{
+    if (timer_) {
+        timerOn_ = on;
+        restartTimer();
+        return;
+    }
+    w_->setEnabled(on);
+    // A disabled control lets clicks through to the form, as the system's do.
+    w_->setAttribute(Qt::WA_NoMousePropagation, on);
+}
+
+bool ControlImpl::tabStop() const
+{
+    return w_ && !w_->isHidden() && w_->isEnabled();
+}
+
+// ---- Fonts and colours -------------------------------------------------------------------
+
+void ControlImpl::applyFont()
+{
+    if (!w_)
+        return;
+    w_->setFont(pixels_ ? pixelFont(face_, size_, bold_, italic_) : pointFont(face_, size_, bold_, italic_));
+    if (combo_)
+        move(w_->x(), w_->y(), w_->width(), comboDropH_);
+}
+
+void ControlImpl::setFontFace(const std::string& face) { face_ = face; applyFont(); }
+void ControlImpl::setFontSize(int pixels) { size_ = pixels; pixels_ = true; applyFont(); }
+void ControlImpl::setBold(bool on) { bold_ = on; applyFont(); }
+void ControlImpl::setItalic(bool on) { italic_ = on; applyFont(); }
+void ControlImpl::setForeColour(Rgb c) { fore_ = c; applyColours(); }
+void ControlImpl::setBackColour(Rgb c) { back_ = c; hasBack_ = true; applyColours(); }
+
+void ControlImpl::applyColours()
+{
+    if (!w_)
+        return;
+    QPalette p = w_->palette();
+    const QColor fore = qc(fore_), back = qc(back_);
+    // The selection stays as visible without the focus as with it.
+    const QColor hl = p.color(QPalette::Active, QPalette::Highlight);
+    const QColor hlText = p.color(QPalette::Active, QPalette::HighlightedText);
+    setAllGroups(p, QPalette::Highlight, hl);
+    setAllGroups(p, QPalette::HighlightedText, hlText);
+    switch (kind_) {
+    case Kind::Edit:
+    case Kind::List:
+        setAllGroups(p, QPalette::Base, back);
+        setAllGroups(p, QPalette::Text, fore);
+        if (kind_ == Kind::Edit)
+            p.setColor(QPalette::Disabled, QPalette::Text, kGreyText);
+        break;
+    case Kind::Combo:
+        setAllGroups(p, QPalette::Base, back);
+        setAllGroups(p, QPalette::Button, back);
+        setAllGroups(p, QPalette::Text, fore);
+        setAllGroups(p, QPalette::ButtonText, fore);
+        break;
+    case Kind::Check:
+    case Kind::Radio:
+        setAllGroups(p, QPalette::Window, back);
+        setAllGroups(p, QPalette::WindowText, fore);
+        break;
+    case Kind::Button:
+        if (hasBack_)
+            setAllGroups(p, QPalette::Button, back);
+        setAllGroups(p, QPalette::ButtonText, fore);
+        break;
+    case Kind::Timer:
+        break;
+    }
+    w_->setPalette(p);
+}
+
+void ControlImpl::move(int x, int y, int w, int h)
+{
+    if (!w_)
+        return;
+    if (combo_) {
+        // The table's height is the box with its list dropped down; the closed box is as
+        // high as its font needs.
+        comboDropH_ = h;
+        const int closed = combo_->sizeHint().height();
+        combo_->setGeometry(x, y, w, closed);
+        const int row = QFontMetrics(combo_->font()).height() + 2;
+        combo_->setMaxVisibleItems(std::max(1, (h - closed) / std::max(1, row)));
+        return;
+    }
+    w_->setGeometry(x, y, w, h);
+}
+
+// ---- Check box, radio button -------------------------------------------------------------
+
+bool ControlImpl::checked() const
+{
+    return button_ && button_->isChecked();
+}
+
+void ControlImpl::setChecked(bool on)
+{
+    if (!button_ || kind_ == Kind::Button)
+        return;
+    const bool exclusive = button_->autoExclusive();
+    button_->setAutoExclusive(exclusive && on);   // an exclusive button would refuse to untick
+    button_->setChecked(on);
+    button_->setAutoExclusive(exclusive);
+}
+
+// ---- List and combo box ------------------------------------------------------------------
+
+void ControlImpl::failList()
+{
+    coding_ = true;
+    if (list_) {
+        list_->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        list_->setCurrentItem(nullptr);
+        if (list_->selectionMode() == QAbstractItemView::SingleSelection)
+            list_->clearSelection();
+    }
+    if (combo_)
+        combo_->setCurrentIndex(-1);
+    coding_ = false;
+    throw Error(ERR_LIST, "list index out of range");
+}
+
+int ControlImpl::count() const
+{
+    return list_ ? list_->count() : combo_ ? combo_->count() : 0;
+}
+
+void ControlImpl::addItem(const std::string& utf8)
+{
+    const QString t = qs(utf8);
+    coding_ = true;
+    if (list_) {
+        const int at = (style_ & S_SORTED) ? sortedPos(itemsOf(list_), t) : list_->count();
+        list_->insertItem(at, t);
+    } else if (combo_) {
+        const int at = (style_ & S_SORTED) ? sortedPos(itemsOf(combo_), t) : combo_->count();
+        combo_->insertItem(at, t);
+    }
+    coding_ = false;
+}
+
+void ControlImpl::clearItems()
+{
+    coding_ = true;
+    if (list_)
+        list_->clear();
+    if (combo_)
+        combo_->clear();
+    coding_ = false;
+}
+
+std::string ControlImpl::itemText(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return list_ ? us(list_->item(index)->text()) : us(combo_->itemText(index));
+}
+
+void ControlImpl::setItemText(int index, const std::string& utf8)
+{
+    if (!list_ && !combo_)
+        return;
+    if (index < 0 || index >= count())
+        failList();
+    // In place: a sorted box keeps the row where it is.
+    coding_ = true;
+    if (list_)
+        list_->item(index)->setText(qs(utf8));
+    else
+        combo_->setItemText(index, qs(utf8));
+    coding_ = false;
+}
+
+int ControlImpl::listIndex() const
+{
+    return list_ ? list_->currentRow() : combo_ ? combo_->currentIndex() : -1;
+}
+
+void ControlImpl::setListIndex(int index)
+{
+    if (!list_ && !combo_)
+        return;
+    if (index < -1 || index >= count())
+        failList();
+    coding_ = true;
+    if (combo_) {
+        combo_->setCurrentIndex(index);
+    } else if (list_->selectionMode() == QAbstractItemView::SingleSelection) {
+        if (index < 0) {
+            list_->setCurrentItem(nullptr);
+            list_->clearSelection();
+        } else {
+            list_->setCurrentRow(index);
+        }
+    } else {
+        // A multiple-selection list moves its caret only.
+        list_->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    }
+    coding_ = false;
+}
+
+bool ControlImpl::selected(int index) const
+{
+    if (list_)
+        return index >= 0 && index < list_->count() && list_->item(index)->isSelected();
+    return combo_ && index >= 0 && index == combo_->currentIndex();
+}
+
+void ControlImpl::setSelected(int index, bool on)
+{
+    if (!list_)
+        return;
+    if (index < 0 || index >= list_->count())
+        failList();
+    coding_ = true;
+    list_->item(index)->setSelected(on);
+    coding_ = false;
+}
+
+int ControlImpl::topIndex() const
+{
+    if (!list_)
+        return 0;
+    settle(list_);
+    list_->doItemsLayout();
+    return list_->verticalScrollBar()->value();
+}
+
+void ControlImpl::setTopIndex(int index)
+{
+    if (!list_)
+        return;
+    settle(list_);
+    list_->doItemsLayout();
+    if (index < 0 || index >= list_->count())
+        failList();
+    list_->verticalScrollBar()->setValue(index);
+}
+
+// ---- Multi-line edit ---------------------------------------------------------------------
+
+// Rows as the box shows them: every block's layout lines.
+int ControlImpl::lineCount() const
+{
+    if (!edit_)
+        return line_ ? 1 : 0;
+    settle(edit_);
+    auto* layout = edit_->document()->documentLayout();
+    int n = 0;
+    for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) {
+        layout->blockBoundingRect(b);   // lays the block out
+        n += std::max(1, b.layout()->lineCount());
+    }
+    return n;
+}
+
+std::string ControlImpl::line(int index) const
+{
+    if (!edit_)
+        return line_ && index == 0 ? us(line_->text()) : std::string();
+    settle(edit_);
+    auto* layout = edit_->document()->documentLayout();
+    int n = 0;
+    for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) {
+        layout->blockBoundingRect(b);
+        const int lines = std::max(1, b.layout()->lineCount());
+        if (index < n + lines) {
+            if (b.layout()->lineCount() == 0)
+                return {};
+            const QTextLine l = b.layout()->lineAt(index - n);
+            return us(b.text().mid(l.textStart(), l.textLength()));
+        }
+        n += lines;
+    }
+    return {};
+}
+
+int ControlImpl::firstVisibleLine() const
+{
+    if (!edit_)
+        return 0;
+    settle(edit_);
+    return edit_->verticalScrollBar()->value();
+}
+
+// Positions for the program count a line break as two characters (CR LF).
+int ControlImpl::toWinPos(int qtPos) const
+{
+    const QString t = edit_->toPlainText();
+    return qtPos + int(QStringView(t).left(qtPos).count(QChar('\n')));
+}
+
+int ControlImpl::toQtPos(int winPos) const
+{
+    const QString t = edit_->toPlainText();
+    int w = 0, q = 0;
+    while (q < t.size() && w < winPos) {
+        w += t[q] == QChar('\n') ? 2 : 1;
+        ++q;
+    }
+    return q;
+}
+
+int ControlImpl::selStart() const
+{
+    if (edit_)
+        return toWinPos(edit_->textCursor().selectionStart());
+    if (line_)
+        return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+    return 0;
+}
+
+int ControlImpl::selLength() const
+{
+    if (edit_) {
+        const QTextCursor c = edit_->textCursor();
+        return toWinPos(c.selectionEnd()) - toWinPos(c.selectionStart());
+    }
+    if (line_)
+        return int(line_->selectedText().size());
+    return 0;
+}
+
+void ControlImpl::setSel(int start, int length)
+{
+    if (edit_) {
+        const int a = toQtPos(std::max(0, start));
+        const int b = toQtPos(std::max(0, start) + std::max(0, length));
+        QTextCursor c = edit_->textCursor();
+        c.setPosition(a);
+        c.setPosition(b, QTextCursor::KeepAnchor);
+        edit_->setTextCursor(c);
+        edit_->ensureCursorVisible();
+    } else if (line_) {
+        line_->setSelection(std::max(0, start), std::max(0, length));
+    }
+}
+
+void ControlImpl::paste()
+{
+    // An edit like the user's own: CHANGE follows.
+    if (edit_ && !edit_->isReadOnly())
+        edit_->paste();
+    else if (line_ && !line_->isReadOnly())
+        line_->paste();
+}
+
+void ControlImpl::setInputMode(int mode)
+{
+    inputMode_ = mode;
+    if (!w_)
+        return;
+    // Only a hint on this platform: "off" and "disable" ask for plain Latin input.
+    const bool latin = mode == 2 || mode == 3 || mode == 8;
+    w_->setInputMethodHints(latin ? Qt::ImhPreferLatin : Qt::ImhNone);
+}
+
+// ---- Timer -------------------------------------------------------------------------------
+
+void ControlImpl::setInterval(int ms)
+{
+    interval_ = ms;
+    restartTimer();
+}
+
+void ControlImpl::restartTimer()
+{
+    if (!timer_)
+        return;
+    if (interval_ > 0 && timerOn_)
+        timer_->start(interval_);
+    else
+        timer_->stop();
+}
+
+// ---- Focus and keys ----------------------------------------------------------------------
+
+void ControlImpl::setFocus()
+{
+    if (w_)
+        w_->setFocus(Qt::OtherFocusReason);
+}
+
+bool ControlImpl::hasFocus() const
+{
+    return w_ && w_->hasFocus();
+}
+
+bool ControlImpl::filter(QObject* obj, QEvent* ev)
+{
+    if (dead_ || obj != w_)
+        return false;
+    switch (ev->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Focus moves inside the program only: not a popup, nor another window coming to front.
+        const auto reason = static_cast<QFocusEvent*>(ev)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        post(ev->type() == QEvent::FocusIn ? "SETFOCUS" : "KILLFOCUS");
+        return false;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        const bool press = ev->type() == QEvent::KeyPress;
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            if (!press)
+                return true;
+            if (ctrl && k->key() == Qt::Key_Tab && edit_) {
+                edit_->insertPlainText(QStringLiteral("\t"));
+                return true;
+            }
+            if (!k->isAutoRepeat())   // a held Tab moves once
+                form_.tabMove(!(k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier)));
+            return true;
+        }
+        // Enter on a button, check box or radio button: pressed while held, clicked on release.
+        if (button_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            if (k->isAutoRepeat())
+                return true;
+            if (press) {
+                button_->setDown(true);
+            } else if (button_->isDown()) {
+                button_->setDown(false);
+                button_->click();
+            }
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace rt::detail

@@ -1,0 +1,125 @@
+#include "runtime/forms/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+
+namespace rt {
+
+namespace {
+
+QString qtext(const std::string& utf8)
+{
+    return QString::fromStdString(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+constexpr int kInputLimit = 64;   // Shift-JIS bytes
+
+class QtDialogs : public DialogProvider {
+public:
+    int message(const MessageRequest& req) override
+    {
+        QMessageBox box(req.owner ? req.owner->widget() : nullptr);
+        box.setText(qtext(req.text));
+        box.setWindowTitle(QString::fromStdString(req.title));
+        switch (req.icon()) {
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        switch (req.buttons()) {
+        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
+        }
+        box.exec();
+        auto* clicked = box.clickedButton();
+        switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        case QMessageBox::Cancel: return IDCANCEL;
+        case QMessageBox::Ok: return IDOK;
+        default: return req.buttons() == MB_OK ? IDOK : req.buttons() == MB_YESNO ? IDNO : IDCANCEL;
+        }
+    }
+
+    std::string input(const InputRequest& req) override
+    {
+        QDialog dlg(QApplication::activeWindow());
+        dlg.setWindowTitle(QString::fromStdString(req.title));
+        auto* layout = new QVBoxLayout(&dlg);
+        layout->addWidget(new QLabel(qtext(req.prompt)));
+        auto* edit = new QLineEdit(QString::fromStdString(leftB(req.defaultText, kInputLimit)));
+        layout->addWidget(edit);
+        // The limit counts Shift-JIS bytes, not characters.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+            const std::string s = t.toStdString();
+            if (lenB(s) > kInputLimit) {
+                const int pos = edit->cursorPosition();
+                edit->setText(QString::fromStdString(leftB(s, kInputLimit)));
+                edit->setCursorPosition(std::min(pos, int(edit->text().size())));
+            }
+        });
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+        if (dlg.exec() != QDialog::Accepted)
+            return "\x1b";
+        return edit->text().toStdString();
+    }
+
+    void beep() override { QApplication::beep(); }
+};
+
+DialogProvider* g_provider = nullptr;
+
+} // namespace
+
+void setDialogProvider(DialogProvider* provider)
+{
+    g_provider = provider;
+}
+
+DialogProvider& dialogProvider()
+{
+    static QtDialogs qt;
+    return g_provider ? *g_provider : qt;
+}
+
+int msgBox(const std::string& text, int style, const std::string& title, Form* owner)
+{
+    MessageRequest req{text, title, style, owner};
+    return dialogProvider().message(req);
+}
+
+std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText)
+{
+    std::string answer = dialogProvider().input({prompt, title, defaultText});
+    if (answer != "\x1b" && lenB(answer) > kInputLimit)
+        answer = leftB(answer, kInputLimit);
+    return answer;
+}
+
+void beep()
+{
+    dialogProvider().beep();
+}
+
+} // namespace rt

@@ -1,0 +1,353 @@
+#include "runtime/forms/events.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "runtime/forms/dialogs.h"
+#include "runtime/forms/runtime_state.h"
+
+namespace rt {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+struct Entry {
+    std::string control, event;
+    EventArgs args;
+};
+
+struct Held {
+    int level;
+    std::function<void()> fn;
+};
+
+struct State {
+    std::map<std::string, Procedure> procedures;   // upper-case names
+    std::deque<Entry> queue;
+    int depth = 0;          // event procedures running, nested modal loops included
+    int loopBase = 0;       // depth at which the current loop runs its events
+    EventArgs args;
+    bool cancelClose = false;
+    std::vector<Held> held;
+    ErrorHandler handler;
+    bool handling = false;
+    std::function<void(int)> exitHook;
+    std::function<void(int)> pauseHook;
+};
+
+State& st()
+{
+    static State s;
+    return s;
+}
+
+std::string procName(const std::string& control, const std::string& event)
+{
+    return upper(control) + "_" + upper(event);
+}
+
+void releaseHeld()
+{
+    auto& s = st();
+    while (s.depth == s.loopBase) {
+        auto it = std::find_if(s.held.begin(), s.held.end(), [&](const Held& h) { return h.level == s.depth; });
+        if (it == s.held.end())
+            break;
+        auto fn = std::move(it->fn);
+        s.held.erase(it);
+        fn();
+    }
+}
+
+[[noreturn]] void fatal(const Error& e)
+{
+    auto& s = st();
+    s.handling = false;
+    std::fprintf(stderr, "run-time error %d: %s\n", e.number(), e.what());
+    MessageRequest req;
+    req.text = "実行時エラー '" + std::to_string(e.number()) + "':\r\n\r\n" + e.what();
+    req.title = QCoreApplication::applicationName().toStdString();
+    req.style = MB_OK | MB_ICONEXCLAMATION;
+    try {
+        dialogProvider().message(req);
+    } catch (...) {
+    }
+    endProgram(1);
+}
+
+} // namespace
+
+// ---- Registry ----------------------------------------------------------------------------
+
+void registerProcedure(const std::string& name, Procedure proc)
+{
+    st().procedures[upper(name)] = std::move(proc);
+}
+
+bool hasProcedure(const std::string& name)
+{
+    return st().procedures.count(upper(name)) != 0;
+}
+
+void callProcedure(const std::string& name)
+{
+    auto& procs = st().procedures;
+    auto it = procs.find(upper(name));
+    if (it == procs.end())
+        return;
+    Procedure p = it->second;   // the procedure may replace itself
+    p();
+}
+
+void unregisterProcedure(const std::string& name)
+{
+    st().procedures.erase(upper(name));
+}
+
+void clearProcedures()
+{
+    st().procedures.clear();
+}
+
+// ---- Queue and pump ----------------------------------------------------------------------
+
+bool postEvent(const std::string& control, const std::string& event, EventArgs args)
+{
+    auto& s = st();
+    if (!hasProcedure(procName(control, event)))
+        return false;
+    if (int(s.queue.size()) >= kQueueLimit)
+        return false;
+    s.queue.push_back({upper(control), upper(event), args});
+    return true;
+}
+
+int pendingEvents()
+{
+    return int(st().queue.size());
+}
+
+void clearEvents()
+{
+    st().queue.clear();
+}
+
+const EventArgs& eventArgs()
+{
+    return st().args;
+}
+
+bool runNextEvent()
+{
+    auto& s = st();
+    if (s.queue.empty())
+        return false;
+    Entry e = std::move(s.queue.front());
+    s.queue.pop_front();
+    detail::runEventProcedure(procName(e.control, e.event), e.args);
+    return true;
+}
+
+void runEvents()
+{
+    while (runNextEvent()) {
+    }
+}
+
+bool procedureRunning()
+{
+    return st().depth > st().loopBase;
+}
+
+void cancelClose(bool cancel)
+{
+    st().cancelClose = cancel;
+}
+
+namespace detail {
+
+void runEventProcedure(const std::string& name, const EventArgs& args)
+{
+    auto& s = st();
+    auto it = s.procedures.find(upper(name));
+    if (it == s.procedures.end())
+        return;
+    Procedure p = it->second;
+    const EventArgs saved = s.args;
+    s.args = args;
+    ++s.depth;
+    struct Leave {
+        State& s;
+        EventArgs saved;
+        ~Leave() { --s.depth; s.args = saved; }
+    };
+    {
+        Leave leave{s, saved};
+        try {
+            p();
+        } catch (const Error& e) {
+            // The procedure and its trap-less callers are abandoned here.
+            handleModuleError(e);
+        } catch (const std::exception& e) {
+            handleModuleError(Error(ERR_INVALID_CALL, e.what()));
+        }
+    }
+    releaseHeld();
+}
+
+bool isQueued(const std::string& control, const std::string& event)
+{
+    const std::string c = upper(control), ev = upper(event);
+    for (const Entry& e : st().queue)
+        if (e.control == c && e.event == ev)
+            return true;
+    return false;
+}
+
+void whenIdle(std::function<void()> fn)
+{
+    auto& s = st();
+    if (s.depth > s.loopBase)
+        s.held.push_back({s.loopBase, std::move(fn)});
+    else
+        fn();
+}
+
+bool queryClose(const std::string& form)
+{
+    auto& s = st();
+    s.cancelClose = false;
+    runEventProcedure(form + "_QUERYCLOSE", {});
+    const bool go = !s.cancelClose;
+    s.cancelClose = false;
+    return go;
+}
+
+int enterLoopLevel()
+{
+    auto& s = st();
+    const int saved = s.loopBase;
+    s.loopBase = s.depth;
+    return saved;
+}
+
+void leaveLoopLevel(int saved)
+{
+    st().loopBase = saved;
+}
+
+} // namespace detail
+
+// ---- Errors ------------------------------------------------------------------------------
+
+void setModuleErrorHandler(ErrorHandler handler)
+{
+    st().handler = std::move(handler);
+}
+
+void handleModuleError(const Error& e)
+{
+    auto& s = st();
+    if (s.handling)
+        fatal(e);
+    if (!s.handler)
+        return;
+    s.handling = true;
+    try {
+        s.handler(e);
+    } catch (const Error& second) {
+        fatal(second);
+    } catch (...) {
+        s.handling = false;
+        throw;
+    }
+    s.handling = false;
+}
+
+void statement(const std::function<void()>& stmt)
+{
+    try {
+        stmt();
+    } catch (const Error& e) {
+        handleModuleError(e);
+    } catch (const std::exception& e) {
+        handleModuleError(Error(ERR_INVALID_CALL, e.what()));
+    }
+}
+
+void skipListError(const std::function<void()>& op)
+{
+    try {
+        op();
+    } catch (const Error& e) {
+        if (e.number() != ERR_LIST)
+            throw;
+    }
+}
+
+int add16(int value, int delta)
+{
+    return std::clamp(value + delta, -32768, 32767);
+}
+
+void setExitHook(std::function<void(int)> hook)
+{
+    st().exitHook = std::move(hook);
+}
+
+void endProgram(int code)
+{
+    if (st().exitHook) {
+        st().exitHook(code);
+        throw ProgramEnded{code};
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+// ---- Loops -------------------------------------------------------------------------------
+
+void processMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void setPauseHook(std::function<void(int)> hook)
+{
+    st().pauseHook = std::move(hook);
+}
+
+void pause(int ms)
+{
+    if (st().pauseHook)
+        st().pauseHook(ms);
+    else if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void loopPass(const std::function<void()>& poll)
+{
+    processMessages();
+    runEvents();
+    if (poll)
+        statement(poll);
+    pause(20);
+}
+
+} // namespace rt

@@ -1,0 +1,85 @@
+#pragma once
+// The form over its top-level Qt widget; private to the forms runtime.
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "runtime/forms/controls.h"
+#include "runtime/forms/forms.h"
+#include "runtime/paint/form_picture.h"
+
+namespace rt::detail {
+
+class FormImpl;
+
+// The window: its whole area is the client area, the picture painted under the controls.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(FormImpl& form);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* e) override;
+
+private:
+    FormImpl& form_;
+};
+
+class FormImpl : public Form {
+public:
+    explicit FormImpl(const FormDef& def);
+    ~FormImpl() override;
+
+    const std::string& name() const override { return name_; }
+    Control& control(const std::string& name) override;
+    QWidget* widget() override { return win_; }
+    Picture& picture() override { return picture_; }
+    FormPicture& formPicture() { return picture_; }
+
+    void setCaption(const std::string& utf8) override;
+    void show() override;
+    void hide() override;
+    bool visible() const override;
+    void setEnabled(bool on) override;
+    bool enabled() const override;
+    void minimise() override;
+    void setAlwaysOnTop(bool on) override;
+    void setBackColour(Rgb c) override;
+    void setFocus() override;
+    void setPointer(Pointer p) override;
+    void close() override;
+
+    bool closed() const override { return closed_; }
+    void showModal() override;
+    void setOuterSize(int w, int h) override;
+    bool minimised() const override;
+    void restore() override;
+    int clientWidth() const override;
+    int clientHeight() const override;
+    Control* focusedControl() override;
+    std::vector<Control*> controls() override;
+
+    // The runtime's side.
+    void tabMove(bool next);
+    void closeRequested();          // the user's close box
+    bool unloading() const { return unloading_ || dying_; }
+    bool dying() const { return dying_; }
+    ControlImpl* controlOf(QWidget* w);
+
+private:
+    std::string name_;
+    FormWindow* win_ = nullptr;
+    FormPicture picture_;
+    std::vector<std::unique_ptr<ControlImpl>> controls_;
+    std::map<std::string, ControlImpl*> byName_;   // upper-case names
+    bool closed_ = false;
+    bool unloading_ = false;
+    bool dying_ = false;
+};
+
+} // namespace rt::detail

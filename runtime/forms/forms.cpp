@@ -1,0 +1,398 @@
+#include "runtime/forms/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <stdexcept>
+
+#include "runtime/forms/events.h"
+#include "runtime/forms/form_impl.h"
+#include "runtime/forms/keys.h"
+#include "runtime/forms/runtime_state.h"
+
+namespace rt {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::vector<detail::FormImpl*>& liveForms()
+{
+    static std::vector<detail::FormImpl*> forms;
+    return forms;
+}
+
+std::function<void(Form&)>& modalDriver()
+{
+    static std::function<void(Form&)> driver;
+    return driver;
+}
+
+QSize clientFor(int outerW, int outerH)
+{
+    return {std::max(1, outerW - 2 * kFrameBorder), std::max(1, outerH - 2 * kFrameBorder - kFrameCaption)};
+}
+
+} // namespace
+
+namespace detail {
+
+// ---- The window --------------------------------------------------------------------------
+
+FormWindow::FormWindow(FormImpl& form) : QWidget(nullptr), form_(form)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FormWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, form_.formPicture().image());
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    // Only the bare surface gets here: enabled controls keep their clicks.
+    EventArgs a;
+    a.x = int(e->position().x());
+    a.y = int(e->position().y());
+    a.button = e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 1;
+    postEvent(form_.name(), "MOUSEUP", a);
+    postEvent(form_.name(), "CLICK", a);
+}
+
+void FormWindow::closeEvent(QCloseEvent* e)
+{
+    if (form_.unloading()) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    // A close request runs at once, unless a procedure is running: then when it returns.
+    QPointer<FormWindow> self(this);
+    FormImpl* form = &form_;
+    whenIdle([self, form] {
+        if (self)
+            form->closeRequested();
+    });
+}
+
+void FormWindow::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange && !form_.dying())
+        postEvent(form_.name(), "RESIZE");
+    QWidget::changeEvent(e);
+}
+
+bool FormWindow::focusNextPrevChild(bool next)
+{
+    form_.tabMove(next);
+    return true;
+}
+
+bool FormWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
+            if (!k->isAutoRepeat())
+                form_.tabMove(!(k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier)));
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+// ---- The form ----------------------------------------------------------------------------
+
+FormImpl::FormImpl(const FormDef& def)
+    : name_(def.name),
+      picture_(clientFor(def.outerW ? def.outerW : 640, def.outerH ? def.outerH : 480).width(),
+               clientFor(def.outerW ? def.outerW : 640, def.outerH ? def.outerH : 480).height(),
+               def.back.value_or(colour::white))
+{
+    installKeyState();
+    win_ = new FormWindow(*this);
+    win_->setObjectName(QString::fromStdString(name_));
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (def.minimiseButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    win_->setWindowFlags(flags);
+    win_->setWindowTitle(QString::fromStdString(def.caption));
+    picture_.setChangedHook([this] {
+        if (win_)
+            win_->update();
+    });
+
+    const int outerW = def.outerW ? def.outerW : 640, outerH = def.outerH ? def.outerH : 480;
+    win_->setFixedSize(clientFor(outerW, outerH));
+    if (def.centred) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect g = s->geometry();
+            const int left = (g.left() + g.left() + g.width()) / 2 - outerW / 2;
+            const int top = (g.top() + g.top() + g.height()) / 2 - outerH / 2;
+            win_->move(left, top);
+        }
+    }
+
+    for (const ControlDef& d : def.controls) {
+        auto c = std::make_unique<ControlImpl>(*this, d, win_, def.font);
+        const std::string key = upper(d.name);
+        if (byName_.count(key))
+            throw std::logic_error("control defined twice: " + d.name);
+        byName_[key] = c.get();
+        controls_.push_back(std::move(c));
+    }
+    liveForms().push_back(this);
+    postEvent(name_, "START");
+}
+
+FormImpl::~FormImpl()
+{
+    dying_ = true;
+    for (auto& c : controls_)
+        c->detach();
+    auto& forms = liveForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    delete win_;
+    win_ = nullptr;
+}
+
+Control& FormImpl::control(const std::string& name)
+{
+    auto it = byName_.find(upper(name));
+    if (it == byName_.end())
+        throw Error(ERR_PROPERTY, name_ + " has no control " + name);
+    return *it->second;
+}
+
+ControlImpl* FormImpl::controlOf(QWidget* w)
+{
+    for (; w && w != win_; w = w->parentWidget())
+        for (auto& c : controls_)
+            if (c->widget() == w)
+                return c.get();
+    return nullptr;
+}
+
+void FormImpl::setCaption(const std::string& utf8)
+{
+    win_->setWindowTitle(QString::fromStdString(utf8));
+}
+
+void FormImpl::show()
+{
+    closed_ = false;
+    win_->show();
+    win_->raise();
+    win_->activateWindow();
+}
+
+void FormImpl::hide()
+{
+    win_->hide();
+}
+
+bool FormImpl::visible() const
+{
+    return win_->isVisible();
+}
+
+void FormImpl::setEnabled(bool on)
+{
+    win_->setEnabled(on);
+}
+
+bool FormImpl::enabled() const
+{
+    return win_->isEnabled();
+}
+
+void FormImpl::minimise()
+{
+    win_->showMinimized();
+}
+
+bool FormImpl::minimised() const
+{
+    return win_->isMinimized();
+}
+
+void FormImpl::restore()
+{
+    win_->showNormal();
+}
+
+void FormImpl::setAlwaysOnTop(bool on)
+{
+    const bool shown = win_->isVisible();
+    win_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown)
+        win_->show();   // changing the flags hides the window
+}
+
+void FormImpl::setBackColour(Rgb c)
+{
+    // As the system's retained drawing: a new back colour wipes what was painted.
+    picture_.clear(c);
+}
+
+void FormImpl::setFocus()
+{
+    win_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormImpl::setPointer(Pointer p)
+{
+    switch (p) {
+    case Pointer::Arrow:
+        win_->unsetCursor();
+        if (QWidget* g = QWidget::mouseGrabber())
+            g->releaseMouse();
+        break;
+    case Pointer::Hourglass: win_->setCursor(Qt::WaitCursor); break;
+    case Pointer::Hand: win_->setCursor(Qt::PointingHandCursor); break;
+    }
+}
+
+void FormImpl::close()
+{
+    unloading_ = true;
+    win_->close();
+    win_->hide();
+    unloading_ = false;
+    closed_ = true;
+}
+
+void FormImpl::closeRequested()
+{
+    if (closed_)
+        return;
+    if (queryClose(name_))
+        close();
+}
+
+void FormImpl::showModal()
+{
+    const int saved = enterLoopLevel();
+    struct Leave {
+        int saved;
+        FormWindow* w;
+        ~Leave()
+        {
+            leaveLoopLevel(saved);
+            w->setWindowModality(Qt::NonModal);
+        }
+    } leave{saved, win_};
+
+    win_->setWindowModality(Qt::ApplicationModal);
+    show();
+    const auto driver = modalDriver();
+    if (driver)
+        driver(*this);
+    int idle = 0;
+    while (!closed_ && win_->isVisible()) {
+        processMessages();
+        runEvents();
+        if (closed_ || !win_->isVisible())
+            break;
+        if (driver && ++idle > 1000)
+            throw std::logic_error("modal form " + name_ + " left open by the test");
+        pause(20);
+    }
+}
+
+void FormImpl::setOuterSize(int w, int h)
+{
+    win_->setFixedSize(clientFor(w, h));
+    // The surface keeps what it holds where it still fits.
+    picture_.resize(clientFor(w, h).width(), clientFor(w, h).height(), colour::white, true);
+    win_->update();
+}
+
+int FormImpl::clientWidth() const
+{
+    return win_->width();
+}
+
+int FormImpl::clientHeight() const
+{
+    return win_->height();
+}
+
+Control* FormImpl::focusedControl()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != win_)
+        return nullptr;
+    return controlOf(f);
+}
+
+std::vector<Control*> FormImpl::controls()
+{
+    std::vector<Control*> out;
+    for (auto& c : controls_)
+        out.push_back(c.get());
+    return out;
+}
+
+// Tab and Shift+Tab: shown, enabled controls in creation order, then the form itself.
+void FormImpl::tabMove(bool next)
+{
+    const int n = int(controls_.size());
+    int cur = -1;
+    if (ControlImpl* f = controlOf(QApplication::focusWidget()))
+        for (int i = 0; i < n; ++i)
+            if (controls_[i].get() == f)
+                cur = i;
+    ControlImpl* target = nullptr;
+    if (next) {
+        for (int i = cur + 1; i < n && !target; ++i)
+            if (controls_[i]->tabStop())
+                target = controls_[i].get();
+    } else {
+        for (int i = (cur < 0 ? n : cur) - 1; i >= 0 && !target; --i)
+            if (controls_[i]->tabStop())
+                target = controls_[i].get();
+    }
+    if (target)
+        target->widget()->setFocus(Qt::TabFocusReason);
+    else
+        win_->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace detail
+
+std::unique_ptr<Form> createForm(const FormDef& def)
+{
+    return std::make_unique<detail::FormImpl>(def);
+}
+
+Form* findForm(const std::string& name)
+{
+    const std::string key = upper(name);
+    for (auto* f : liveForms())
+        if (upper(f->name()) == key)
+            return f;
+    return nullptr;
+}
+
+void setModalDriver(std::function<void(Form&)> driver)
+{
+    modalDriver() = std::move(driver);
+}
+
+} // namespace rt

@@ -1,0 +1,27 @@
+#pragma once
+// Shared between the pieces of the forms runtime; not for the application.
+#include <functional>
+#include <string>
+
+#include "runtime/forms/events.h"
+
+namespace rt::detail {
+
+// Runs the named procedure, if registered, as an event procedure: counted as running,
+// its uncaught errors handed to the module error handler.
+void runEventProcedure(const std::string& name, const EventArgs& args);
+
+// Whether (control, event) is waiting in the queue.
+bool isQueued(const std::string& control, const std::string& event);
+
+// Runs `fn` when the procedure running at this loop level has returned (at once when none is).
+void whenIdle(std::function<void()> fn);
+
+// A close request: runs "<form>_QUERYCLOSE" with a fresh cancel flag; true to go on closing.
+bool queryClose(const std::string& form);
+
+// A modal form's loop counts procedures from its own level.
+int enterLoopLevel();
+void leaveLoopLevel(int saved);
+
+} // namespace rt::detail
