@@ -1,10 +1,10 @@
 #include "app/core/era_date.h"
 
 #include <cmath>
-#include <ctime>
 
 #include "app/core/module.h"
 #include "runtime/error.h"
+#include "runtime/system/system.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -120,10 +120,8 @@ std::string toEraDate(const WesternDate& date)
 
 std::string todayEraDate()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return toEraDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+    const rt::Date d = rt::today();
+    return toEraDate({d.year, d.month, d.day});
 }
 
 std::optional<WesternDate> parseEraDate(std::string_view text)

@@ -37,7 +37,7 @@ EraYear eraOf(const WesternDate& date);
 // The era date text of a western date. An era year from 100 on simply has three digits.
 std::string toEraDate(const WesternDate& date);
 
-// Today's local date as an era date.
+// Today's local date (rt::today(), which tests may pin) as an era date.
 std::string todayEraDate();
 
 // Reads an issue date. The text, trimmed, must be 16 Shift-JIS bytes: 昭和, 平成 or the

@@ -2,6 +2,7 @@
 
 #include "app/core/era_date.h"
 #include "app/core/module.h"
+#include "runtime/system/system.h"
 
 using namespace palvex;
 
@@ -28,8 +29,11 @@ TEST_F(EraDate, WesternToEraAcrossTheBoundaries)
         EXPECT_EQ(toEraDate(c.date), c.text) << c.date.year << "-" << c.date.month << "-" << c.date.day;
 }
 
-TEST_F(EraDate, TodayIsAnEraDateTheParserReads)
+TEST_F(EraDate, TodayAsAnEraDate)
 {
+    rt::pinToday(rt::Date{2019, 5, 1});
+    EXPECT_EQ(todayEraDate(), "令和01年05月01日");
+    rt::pinToday(std::nullopt);
     EXPECT_TRUE(parseEraDate(todayEraDate()).has_value()) << todayEraDate();
 }
 
