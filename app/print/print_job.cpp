@@ -1,0 +1,81 @@
+#include "app/print/print_job.h"
+
+#include "runtime/error.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+bool blank(const std::string& line) { return rt::trimBlanks(line).empty(); }
+
+void drawPage(rt::Printer& printer, Paper paper, const PrintValues& values, int sheet, int sheets)
+{
+    drawSteps(printer, pageSteps(paper), values, Sheet{sheet, sheets, 0, 0});
+}
+
+} // namespace
+
+int drugLineCount(const std::vector<std::string>& lines)
+{
+    int n = static_cast<int>(lines.size());
+    while (n > 0 && blank(lines[n - 1]))
+        --n;
+    return n;
+}
+
+int pageCount(int n)
+{
+    if (n <= 0)
+        return 0;
+    return (n + LINES_A_SHEET - 1) / LINES_A_SHEET;
+}
+
+int blankLineBetween(const std::vector<std::string>& lines)
+{
+    const int last = drugLineCount(lines);
+    for (int i = 1; i <= last; ++i)
+        if (blank(lines[i - 1]))
+            return i;
+    return 0;
+}
+
+void printSheets(rt::Printer& printer, Paper paper, const PrintValues& values)
+{
+    const int n = drugLineCount(values.drugLines);
+    const int m = pageCount(n);
+    int p = 0, c = 0, j = 0;
+    // The first pass runs even without drug lines: one sheet with the form and row 1.
+    for (int k = 1; k == 1 || k <= n; ++k) {
+        if (c % LINES_A_SHEET == 0) {
+            ++p;
+            j = 0;
+            if (c != 0)
+                printer.newPage();
+            drawPage(printer, paper, values, p, m);
+        }
+        ++c;
+        ++j;
+        drawSteps(printer, drugRowSteps(paper), values, Sheet{p, m, j, k});
+    }
+    if (j != LINES_A_SHEET && n != 0 && j != 0)
+        drawSteps(printer, endOfListSteps(paper), values, Sheet{p, m, j + 1, 0});
+}
+
+PrintResult printPrescription(Paper paper, const PrintValues& values, QWidget* parent)
+{
+    rt::Printer printer(paper);
+    if (!printer.showDialog(parent))
+        return {PrintOutcome::Cancelled, 0};
+    try {
+        printer.beginDocument("PRINTER");
+        printSheets(printer, paper, values);
+        printer.endDocument();
+    } catch (const rt::Error& e) {
+        printer.abort();
+        return {PrintOutcome::Failed, e.number()};
+    }
+    return {PrintOutcome::Printed, 0};
+}
+
+} // namespace palvex

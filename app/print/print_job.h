@@ -1,0 +1,45 @@
+#pragma once
+// The print job of one prescription: its drug lines 21 a sheet, every sheet the whole form,
+// and the end-of-list rule after the last line when its sheet is not full.
+#include <string>
+#include <vector>
+
+#include "app/print/form_layout.h"
+
+namespace palvex {
+
+inline constexpr int LINES_A_SHEET = 21;
+
+// The drug lines to print: the display lines less the trailing ones that are empty once
+// half-width and full-width blanks are trimmed.
+int drugLineCount(const std::vector<std::string>& lines);
+
+// Sheets of n drug lines, as the page number shows them: 0 for none, else ceil(n / 21).
+int pageCount(int n);
+
+// 1-based number of the first blank line before the last filled one; 0 when there is none.
+int blankLineBetween(const std::vector<std::string>& lines);
+
+// The print button's refusal of a drug text with a blank line between its lines.
+inline const std::string BLANK_LINE_TITLE = "空欄の行";
+inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間を空けないで入力して下さい。　";
+
+// A printer that cannot be reached, or a job that could not be begun or continued.
+inline const std::string PRINTER_FAILED_TITLE = "SORRY  !";
+inline const std::string PRINTER_FAILED_TEXT = "Can't access  !    \r\n\r\nもう一度選択して下さい。           ";
+
+// Draws every sheet of the prescription on a begun document, from its first page on.
+void printSheets(rt::Printer& printer, Paper paper, const PrintValues& values);
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+struct PrintResult {
+    PrintOutcome outcome = PrintOutcome::Cancelled;
+    int error = 0;       // the error number when Failed
+};
+
+// The whole job: the print dialog on the default printer with the paper, the document
+// "PRINTER", the sheets, the end. Cancel begins nothing; a failure discards what was begun.
+PrintResult printPrescription(Paper paper, const PrintValues& values, QWidget* parent = nullptr);
+
+} // namespace palvex
