@@ -252,3 +252,34 @@ TEST_F(PrintLayoutTest, AFolderThatCannotBeReachedFailsWithoutAFile)
 }
 
 } // namespace
+
+namespace {
+
+// A filled prescription on A5, kept as PDF and PNG in $PALVEX_ARTIFACTS to be looked at.
+TEST_F(PrintLayoutTest, FilledPrescriptionOnA5)
+{
+    PrintValues v;
+    v.payer = {"５", "４", "１", "３", "６", "０", "１", "７"};
+    v.recipient = {"１", "２", "３", "４", "５", "６", "７"};
+    v.drugLines = {"【般】ロキソプロフェンＮａ錠６０ｍｇ　３錠", "　　１日３回　毎食後　７日分",
+                   "【般】レバミピド錠１００ｍｇ　３錠", "　　１日３回　毎食後　７日分", ""};
+    v.noChange.assign(1000, false);
+    v.patientWish.assign(1000, false);
+    v.noChange[0] = true;
+    v.patientWish[2] = true;
+    const auto pages = print(Paper::A5, v);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].lineAt(kA5.pageNumberY + kMargin, 5), "1 / 1");
+    EXPECT_TRUE(at(pages[0], "【般】ロキソプロフェンＮａ錠６０ｍｇ", kA5.textX, kA5.textY0 + kA5.pitch));
+    EXPECT_NE(pages[0].lineAt(kA5.textY0 + kA5.pitch * 5 + kMargin, 5).find("以 下 余 白"), std::string::npos);
+
+    if (const char* out = std::getenv("PALVEX_ARTIFACTS")) {
+        QDir().mkpath(out);
+        const QString pdfOut = QDir(out).filePath("print_a5_filled.pdf");
+        QFile::remove(pdfOut);
+        QFile::copy(QString::fromStdString(dialog->path()), pdfOut);
+        EXPECT_TRUE(pdf::renderPng(pdfOut.toStdString(), 1, QDir(out).filePath("print_a5_filled.png").toStdString(), 150));
+    }
+}
+
+} // namespace
