@@ -60,8 +60,7 @@ struct StepRunner {
         rt::Control& c = form.control(s.control);
         for (const std::string& item : s.items)
             c.addItem(item);
-        if (s.select != kNoSelection)
-            c.setListIndex(s.select);
+        c.setListIndex(s.select);
     }
     void operator()(const Do& s) { s.run(form); }
 };

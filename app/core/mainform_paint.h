@@ -51,7 +51,7 @@ struct SetUpSeries {
     int size;
     bool clear;
 };
-// A list filled in index order, then `select` chosen (kNoSelection leaves none).
+// A list filled in index order, then `select` chosen (kNoSelection: no item chosen).
 inline constexpr int kNoSelection = -1;
 struct Items {
     std::string control;
