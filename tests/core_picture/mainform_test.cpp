@@ -2,10 +2,13 @@
 // picture under them read back at its pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -172,9 +175,17 @@ TEST_F(Mainform, MarkRowsStepWithDrugLines)
 TEST_F(Mainform, InstitutionLinesFillTheBox)
 {
     install("SYOZI_B_gaps", "SYOZI_B");
+    install("KIKAN_B_30", "KIKAN_B");
     prepare();
     EXPECT_EQ(text("EDIT42"), "東京都千代田区丸の内１－２－３\r\nパルベクス診療所\r\n内科・小児科\r\nＴＥＬ　03-1234-5678\r\n");
     EXPECT_TRUE(errors.empty());
+
+    // The picture alone and the window with its controls, kept when asked for.
+    if (const char* out = std::getenv("PALVEX_ARTIFACTS")) {
+        QDir().mkpath(out);
+        EXPECT_TRUE(picture->image().save(QDir(out).filePath("mainform_picture.png")));
+        EXPECT_TRUE(form->widget()->grab().save(QDir(out).filePath("mainform_headless.png")));
+    }
 }
 
 // A damaged institution file goes to the module error handler; the rest of the set-up runs.
