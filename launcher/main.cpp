@@ -1,6 +1,9 @@
+#include <QApplication>
+
+#include "launcher/launch.h"
+
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    QApplication app(argc, argv);
+    return palvex::launcher::launch();
 }

@@ -1,5 +1,7 @@
 #include "app/core/startup.h"
 
+#include <QString>
+
 #include "app/core/mainform_def.h"
 #include "app/core/mainform_paint.h"
 #include "app/core/module.h"
@@ -132,7 +134,9 @@ void RESIDUAL_DRUG_CAPTION()
 
 void SINGLE_INSTANCE_CHECK()
 {
-    if (rt::acquireInstanceMark("PALVEX_02"))
+    // Named after the executable: a copy from another folder counts, other programs do not.
+    const std::string mark = QString::fromStdString(rt::programBaseName()).toUpper().toStdString();
+    if (rt::acquireInstanceMark("palvex-" + mark))
         return;
     rt::pause(10);
     rt::msgBox("既に同じアプリケ－ションが起動されています。", rt::MB_OK | rt::MB_ICONINFORMATION,

@@ -37,6 +37,16 @@ std::string programFolder()
     return QFileInfo(QString::fromUtf8(buf)).absolutePath().toStdString();
 }
 
+std::string programBaseName()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return {};
+    buf[n] = 0;
+    return QFileInfo(QString::fromUtf8(buf)).completeBaseName().toStdString();
+}
+
 void enterProgramFolder()
 {
     if (chdir(programFolder().c_str()) != 0)

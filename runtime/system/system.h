@@ -12,6 +12,8 @@ struct Date {
 
 // The folder of the running executable, ending without a separator.
 std::string programFolder();
+// The running executable's file name without folder and extension.
+std::string programBaseName();
 // Makes the program folder the current folder, so bare relative names resolve in it.
 void enterProgramFolder();
 
