@@ -4,6 +4,7 @@
 #include "app/core/mainform_start.h"
 #include "app/entry/body.h"
 #include "app/entry/header_entry.h"
+#include "app/print/single_print.h"
 
 namespace palvex {
 
@@ -13,6 +14,7 @@ void registerAllProcedures()
     registerAboutFormProcedures();
     registerHeaderEntryProcedures();
     registerBodyProcedures();
+    registerPrintProcedures();
 }
 
 void MAIN_LOOP_KEYS()

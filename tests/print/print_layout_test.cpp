@@ -10,6 +10,7 @@
 
 #include "app/print/print_job.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/support/harness.h"
 
 using namespace palvex;
 
@@ -37,7 +38,7 @@ class PrintLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pdf::ensureApplication();
+        rt::test::app();
         ASSERT_TRUE(dir.isValid());
         dialog = std::make_unique<rt::PdfPrintDialog>(QDir(dir.path()).filePath("rx.pdf").toStdString(), kMargin);
         rt::setPrintDialogProvider(dialog.get());

@@ -1,0 +1,205 @@
+// The print button and the paper radios on the main form: refusal of blank lines, the job on
+// the chosen paper read back from PDF, cancel, a printer that cannot be reached, INSATU_RAD.
+#include <QDir>
+#include <QFile>
+
+#include "app/core/module.h"
+#include "app/core/mainform_start.h"
+#include "app/print/print_job.h"
+#include "app/print/single_print.h"
+#include "tests/appsupport/app_fixture.h"
+#include "tests/pdfsupport/pdf.h"
+
+namespace palvex {
+namespace {
+
+constexpr int kMargin = 250;
+
+class SinglePrintTest : public test::MainformTest {
+protected:
+    void SetUp() override
+    {
+        test::MainformTest::SetUp();
+        runStart();
+        pdfPath = QDir(QString::fromStdString(folder())).filePath("rx.pdf").toStdString();
+        dialog = std::make_unique<rt::PdfPrintDialog>(pdfPath, kMargin);
+        rt::setPrintDialogProvider(dialog.get());
+    }
+    void TearDown() override
+    {
+        rt::setPrintDialogProvider(nullptr);
+        test::MainformTest::TearDown();
+    }
+
+    void drugText(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += (i ? "\r\n" : "") + lines[i];
+        M.EDIT53->setText(text);
+    }
+
+    void choose(rt::Control* radio)
+    {
+        h.click(*radio);
+        h.runQueue();
+    }
+
+    void pressPrint()
+    {
+        h.click(*M.BUTTON19);
+        h.runQueue();
+    }
+
+    std::string pdfPath;
+    std::unique_ptr<rt::PdfPrintDialog> dialog;
+};
+
+std::vector<std::string> drugs(int n)
+{
+    std::vector<std::string> lines;
+    for (int k = 1; k <= n; ++k)
+        lines.push_back("ムコスタ錠" + std::to_string(k));
+    return lines;
+}
+
+TEST_F(SinglePrintTest, ABlankLineBetweenDrugLinesIsRefused)
+{
+    choose(M.RADIO1);
+    drugText({"ロキソニン錠６０ｍｇ　３錠", "", "　１日３回毎食後"});
+    const int changes = M.CHANGE_COUNT;
+    h.answer(rt::IDOK);
+    pressPrint();
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "空欄の行");
+    EXPECT_EQ(h.dialogs.shown[0].text, "空欄の行があります。行間を空けないで入力して下さい。　");
+    EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
+    EXPECT_EQ(dialog->shown, 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfPath)));
+    EXPECT_EQ(M.CHANGE_COUNT, changes);
+}
+
+TEST_F(SinglePrintTest, PrintsOnTheChosenPaperWithTheMarksOfTheMarkColumns)
+{
+    struct Case { rt::Control* radio; rt::Paper paper; int textX, textY0, pitch, markX1, markX2, markY0; };
+    const Case cases[] = {
+        {M.RADIO1, rt::Paper::A4, 1985, 4030, 180, 1055, 1555, 4030},
+        {M.RADIO2, rt::Paper::A5, 1300, 2725, 136, 510, 960, 2718},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper == rt::Paper::A4 ? "A4" : "A5");
+        choose(c.radio);
+        auto lines = drugs(22);
+        lines.push_back("");
+        lines.push_back("　　");          // trailing blank lines pass and are left out
+        drugText(lines);
+        M.LIST7->setSelected(0, true);     // line 1
+        M.LIST15->setSelected(21, true);   // line 22: sheet 2, row 1
+        const std::string before = M.EDIT53->text();
+        const int changes = M.CHANGE_COUNT;
+        h.dialogs.shown.clear();
+        QFile::remove(QString::fromStdString(pdfPath));
+        pressPrint();
+
+        EXPECT_TRUE(h.dialogs.shown.empty());
+        EXPECT_EQ(dialog->lastPaper, c.paper);
+        const auto pages = pdf::read(pdfPath);
+        ASSERT_EQ(pages.size(), 2u);
+        auto near = [](const pdf::Word* w, double x, double y) {
+            return w && std::abs(w->x - x - kMargin) < 4 && std::abs(w->y - y - kMargin) < 4;
+        };
+        const auto first = pages[0].find("ムコスタ錠1");
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_TRUE(near(first[0], c.textX, c.textY0 + c.pitch));
+        const auto last = pages[1].find("ムコスタ錠22");
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_TRUE(near(last[0], c.textX, c.textY0 + c.pitch));
+        ASSERT_EQ(pages[0].find("レ").size(), 1u);
+        EXPECT_TRUE(near(pages[0].find("レ")[0], c.markX1, c.markY0 + c.pitch));
+        ASSERT_EQ(pages[1].find("レ").size(), 1u);
+        EXPECT_TRUE(near(pages[1].find("レ")[0], c.markX2, c.markY0 + c.pitch));
+        EXPECT_EQ(pages[1].find("以").size(), 1u);
+        EXPECT_EQ(M.EDIT53->text(), before);
+        EXPECT_EQ(M.CHANGE_COUNT, changes);
+        M.LIST7->setSelected(0, false);
+        M.LIST15->setSelected(21, false);
+    }
+}
+
+TEST_F(SinglePrintTest, CancelAndNoPaperChosenPrintNothing)
+{
+    choose(M.RADIO2);
+    drugText(drugs(3));
+    dialog->cancel = true;
+    pressPrint();
+    EXPECT_EQ(dialog->shown, 1);
+    EXPECT_TRUE(h.dialogs.shown.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfPath)));
+
+    dialog->cancel = false;
+    M.RADIO1->setChecked(false);
+    M.RADIO2->setChecked(false);
+    if (M.RADIO1->checked() || M.RADIO2->checked())
+        GTEST_SKIP() << "the radios cannot both be cleared";
+    pressPrint();
+    EXPECT_EQ(dialog->shown, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfPath)));
+}
+
+TEST_F(SinglePrintTest, APrinterThatCannotBeReachedLeavesTheFormAsItWas)
+{
+    choose(M.RADIO1);
+    drugText(drugs(2));
+    M.EDIT33->setText("山田　太郎");
+    M.CHANGE_COUNT = 5;
+    rt::PdfPrintDialog nowhere(QDir(QString::fromStdString(folder())).filePath("gone/rx.pdf").toStdString());
+    rt::setPrintDialogProvider(&nowhere);
+    h.answer(rt::IDOK);
+    pressPrint();
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "SORRY  !");
+    EXPECT_EQ(h.dialogs.shown[0].text, "Can't access  !    \r\n\r\nもう一度選択して下さい。           ");
+    EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
+    EXPECT_EQ(M.EDIT33->text(), "山田　太郎");
+    EXPECT_EQ(M.EDIT53->text(), "ムコスタ錠1\r\nムコスタ錠2");
+    EXPECT_EQ(M.CHANGE_COUNT, 5);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere.path())));
+}
+
+TEST_F(SinglePrintTest, ARadioClickWritesInsatuRad)
+{
+    for (auto [radio, size] : {std::pair{M.RADIO2, "0"}, std::pair{M.RADIO1, "1"}}) {
+        choose(radio);
+        EXPECT_EQ(M.PRINT_SIZE, size);
+        EXPECT_EQ(bytes("INSATU_RAD"), std::string(size) + std::string(49, ' ') + std::string(206, '\0'));
+    }
+}
+
+TEST_F(SinglePrintTest, AnUnwritableInsatuRadKeepsTheChoiceForThisRun)
+{
+    QFile::remove("INSATU_RAD");
+    ASSERT_TRUE(QDir().mkdir("INSATU_RAD"));   // a folder in the file's place
+    h.answer(rt::IDOK);
+    choose(M.RADIO2);
+    EXPECT_EQ(M.PRINT_SIZE, "0");
+    EXPECT_TRUE(M.RADIO2->checked());
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, PRINT_SIZE_UNSAVED_TITLE);
+    EXPECT_TRUE(h.errors.empty());
+}
+
+class PrintSizeAtStartTest : public test::MainformTest {
+protected:
+    void beforeStartup() override { writeBytes("INSATU_RAD", "0" + std::string(49, ' ') + std::string(206, '\0')); }
+};
+
+TEST_F(PrintSizeAtStartTest, TheRadioIsRestoredAtStart)
+{
+    runStart();
+    EXPECT_EQ(M.PRINT_SIZE, "0");
+    EXPECT_TRUE(M.RADIO2->checked());
+    EXPECT_FALSE(M.RADIO1->checked());
+}
+
+} // namespace
+} // namespace palvex
