@@ -122,8 +122,8 @@ ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, c
     }
     case Kind::Check:
     case Kind::Radio: {
-        QAbstractButton* b = kind_ == Kind::Check ? static_cast<QAbstractButton*>(new QCheckBox(qs(d.text), parent))
-                                                  : new QRadioButton(qs(d.text), parent);
+        QAbstractButton* b = kind_ == Kind::Check ? static_cast<QAbstractButton*>(new CheckBox(qs(d.text), parent))
+                                                  : new RadioButton(qs(d.text), parent);
         b->setAutoFillBackground(true);
         button_ = b;
         w_ = b;
@@ -243,6 +243,11 @@ void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
         if (!coding_)
             post("CHANGE");
     });
+}
+
+void ControlImpl::postFocus(bool gained)
+{
+    post(gained ? "SETFOCUS" : "KILLFOCUS");
 }
 
 void ControlImpl::post(const char* event)
@@ -762,11 +767,18 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
     switch (ev->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
-        // Focus moves inside the program only: not a popup, nor another window coming to front.
+        // Focus moves inside the program only: a drop-down list opening or another window
+        // coming to the front and going again raise nothing. The window's first activation
+        // gives its first control the focus, and that does.
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        if (reason == Qt::PopupFocusReason)
             return false;
-        post(ev->type() == QEvent::FocusIn ? "SETFOCUS" : "KILLFOCUS");
+        if (ev->type() == QEvent::FocusOut) {
+            if (reason != Qt::ActiveWindowFocusReason)
+                form_.focusMoved(this, nullptr);
+        } else if (reason != Qt::ActiveWindowFocusReason || form_.focusHolder() != this) {
+            form_.focusMoved(form_.focusHolder(), this);
+        }
         return false;
     }
     case QEvent::KeyPress:

@@ -79,6 +79,7 @@ public:
     bool filter(QObject* obj, QEvent* ev);
     bool tabStop() const;
     void detach() { dead_ = true; }
+    void postFocus(bool gained);
 
 private:
     void buildEdit(const ControlDef& d, QWidget* parent);

@@ -70,6 +70,10 @@ public:
     bool unloading() const { return unloading_ || dying_; }
     bool dying() const { return dying_; }
     ControlImpl* controlOf(QWidget* w);
+    // The control that last got SETFOCUS and no KILLFOCUS since.
+    ControlImpl* focusHolder() const { return focusHolder_; }
+    // KILLFOCUS of `from` (if any), then SETFOCUS of `to` (if any).
+    void focusMoved(ControlImpl* from, ControlImpl* to);
 
 private:
     std::string name_;
@@ -77,6 +81,7 @@ private:
     FormPicture picture_;
     std::vector<std::unique_ptr<ControlImpl>> controls_;
     std::map<std::string, ControlImpl*> byName_;   // upper-case names
+    ControlImpl* focusHolder_ = nullptr;
     bool closed_ = false;
     bool unloading_ = false;
     bool dying_ = false;

@@ -188,6 +188,21 @@ ControlImpl* FormImpl::controlOf(QWidget* w)
     return nullptr;
 }
 
+void FormImpl::focusMoved(ControlImpl* from, ControlImpl* to)
+{
+    if (dying_)
+        return;
+    if (from) {
+        from->postFocus(false);
+        if (focusHolder_ == from)
+            focusHolder_ = nullptr;
+    }
+    if (to) {
+        to->postFocus(true);
+        focusHolder_ = to;
+    }
+}
+
 void FormImpl::setCaption(const std::string& utf8)
 {
     win_->setWindowTitle(QString::fromStdString(utf8));

@@ -1,9 +1,11 @@
 #pragma once
 // The Qt widgets behind the controls, where Qt's own behaviour needs a mend.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStyledItemDelegate>
 
 namespace rt::detail {
@@ -15,6 +17,23 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+};
+
+// Check boxes and radio buttons take a click anywhere in their rectangle, caption or not.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class RadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // List rows as high as the font, as the system's list boxes draw them.

@@ -1,0 +1,212 @@
+// Controls as the program reads and sets them.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "runtime/text/text.h"
+#include "tests/forms/test_form.h"
+#include "tests/support/harness.h"
+
+using namespace rt;
+using rt::test::Harness;
+
+TEST(Controls, LookUpIgnoresCaseAndAnUnknownNameFails)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    EXPECT_EQ(&form->control("Timer1"), &form->control("TIMER1"));
+    EXPECT_EQ(form->control("edit3").text(), "患者氏名");
+    EXPECT_THROW(form->control("EDIT99"), Error);
+    EXPECT_EQ(findForm("testform"), form.get());
+    form.reset();
+    EXPECT_EQ(findForm("TESTFORM"), nullptr);
+}
+
+TEST(Controls, ControlsSitAtTheirClientRectanglesInAFixedWindow)
+{
+    Harness h;
+    auto form = h.build(testForm());
+    EXPECT_EQ(form->clientWidth(), 400);
+    EXPECT_EQ(form->clientHeight(), 300);
+    EXPECT_EQ(form->widget()->minimumSize(), form->widget()->maximumSize());
+    EXPECT_FALSE(form->widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->control("EDIT2").widget()->geometry(), QRect(140, 10, 36, 30));
+    EXPECT_EQ(form->control("LIST1").widget()->geometry(), QRect(10, 120, 80, 100));
+    EXPECT_FALSE(form->control("EDIT4").visible());
+    EXPECT_FALSE(form->control("EDIT3").enabled());
+    // The combo's table height is its dropped-down list: the closed box is lower.
+    const QRect combo = form->control("COMBO1").widget()->geometry();
+    EXPECT_EQ(combo.topLeft(), QPoint(190, 120));
+    EXPECT_LT(combo.height(), 60);
+    // Centred by the outer size, with integer halves.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(form->widget()->pos(), QPoint((2 * screen.left() + screen.width()) / 2 - 406 / 2,
+                                            (2 * screen.top() + screen.height()) / 2 - 328 / 2));
+}
+
+TEST(Controls, MultiLineTextReadsWithCrLf)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    Control& e = form->control("EDIT5");
+    e.setText("ロキソニン錠60mg\r\n【分3】 1日3回\r\n");
+    EXPECT_EQ(e.text(), "ロキソニン錠60mg\r\n【分3】 1日3回\r\n");
+    EXPECT_EQ(e.lineCount(), 3);
+    EXPECT_EQ(e.line(1), "【分3】 1日3回");
+    EXPECT_EQ(e.line(2), "");
+    // Positions count the line break as two characters.
+    e.setSel(12, 4);
+    EXPECT_EQ(e.selStart(), 12);
+    EXPECT_EQ(e.selLength(), 4);
+    h.paste(e, "X");
+    EXPECT_EQ(e.text(), "ロキソニン錠60mg\r\nX 1日3回\r\n");
+}
+
+TEST(Controls, AWrappedLineReadsAsSeveralLinesAsShown)
+{
+    Harness h;
+    for (bool shown : {false, true}) {
+        auto form = h.build(testForm(), shown);
+        Control& e = form->control("EDIT5");   // 200 pixels wide, 12-point gothic
+        const std::string longLine = "アムロジピン錠５ｍｇ「サワイ」";
+        e.setText(longLine + "\r\n" + "朝食後");
+        ASSERT_EQ(e.lineCount(), 3) << "shown " << shown;
+        EXPECT_EQ(e.line(0) + e.line(1), longLine);
+        EXPECT_FALSE(e.line(1).empty());
+        EXPECT_EQ(e.line(2), "朝食後");
+        EXPECT_EQ(e.text(), longLine + "\r\n朝食後");   // the text itself has no break added
+    }
+}
+
+TEST(Controls, FirstVisibleLineFollowsScrolling)
+{
+    Harness h;
+    auto form = h.build(testForm());
+    Control& e = form->control("EDIT5");
+    std::string t;
+    for (int i = 0; i < 20; ++i)
+        t += "Rp" + std::to_string(i) + "\r\n";
+    e.setText(t);
+    EXPECT_EQ(e.firstVisibleLine(), 0);
+    e.setSel(int(t.size()), 0);   // caret to the end: the box scrolls to it
+    QApplication::processEvents();
+    EXPECT_GT(e.firstVisibleLine(), 10);
+}
+
+TEST(Controls, UserTypingStopsAtTheCharacterLimit)
+{
+    Harness h;
+    auto form = h.build(testForm());
+    Control& e = form->control("EDIT5");
+    const std::string nearlyFull = std::string(32760, 'a') + "\r\n";   // 32762 counted
+    e.setText(nearlyFull);
+    e.setSel(32762, 0);
+    h.paste(e, "錠剤錠剤錠剤錠剤");
+    const std::string full = nearlyFull + "錠剤錠剤錠";
+    EXPECT_TRUE(e.text() == full) << "ends with " << e.text().substr(32750);
+    h.type(e, "x");
+    EXPECT_TRUE(e.text() == full) << "ends with " << e.text().substr(32750);
+}
+
+TEST(Controls, FailedListOperationLeavesNoItemChosenAndRaises1017)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    for (const char* name : {"COMBO1", "LIST2"}) {
+        Control& box = form->control(name);
+        box.addItem("１");
+        box.addItem("２");
+        box.setListIndex(1);
+        try {
+            box.setListIndex(2);
+            ADD_FAILURE() << name << " took an index out of range";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), ERR_LIST);
+        }
+        EXPECT_EQ(box.listIndex(), -1) << name;
+        EXPECT_EQ(box.text(), "") << name;
+        EXPECT_EQ(box.itemText(5), "") << name;
+        EXPECT_EQ(box.itemText(-1), "") << name;
+        EXPECT_THROW(box.setItemText(7, "x"), Error);
+    }
+    // A procedure that skips the failed operation goes on with its next statement.
+    int reached = 0;
+    registerProcedure("BUTTON1_ON", [&] {
+        skipListError([&] { form->control("COMBO1").setListIndex(9); });
+        reached = 1;
+        form->control("COMBO1").setListIndex(9);   // no trap: the rest is abandoned
+        reached = 2;
+    });
+    postEvent("BUTTON1", "ON");
+    runEvents();
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(h.errors, std::vector<int>{ERR_LIST});
+}
+
+TEST(Controls, SortedListAndRowTextSetInPlace)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    Control& l = form->control("LIST2");
+    for (const char* t : {"b", "C", "a"})
+        l.addItem(t);
+    EXPECT_EQ(l.itemText(0), "a");
+    EXPECT_EQ(l.itemText(1), "b");
+    EXPECT_EQ(l.itemText(2), "C");
+    l.setItemText(0, "z");
+    EXPECT_EQ(l.itemText(0), "z");
+    l.setText("b");
+    EXPECT_EQ(l.listIndex(), 1);
+}
+
+TEST(Controls, TopIndexOfAListWithoutScrollBar)
+{
+    Harness h;
+    for (bool shown : {false, true}) {
+        auto form = h.build(testForm(), shown);
+        Control& l = form->control("LIST1");
+        for (int i = 0; i < 100; ++i)
+            l.addItem("  □");
+        l.setTopIndex(40);
+        EXPECT_EQ(l.topIndex(), 40) << "shown " << shown;
+        l.setTopIndex(0);
+        EXPECT_EQ(l.topIndex(), 0);
+    }
+}
+
+TEST(Controls, MultipleSelectionListKeepsTicksApartFromTheCaret)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    Control& l = form->control("LIST1");
+    for (int i = 0; i < 4; ++i)
+        l.addItem("  □");
+    l.setSelected(1, true);
+    l.setSelected(3, true);
+    l.setListIndex(2);
+    EXPECT_EQ(l.listIndex(), 2);
+    EXPECT_TRUE(l.selected(1));
+    EXPECT_FALSE(l.selected(2));
+    EXPECT_TRUE(l.selected(3));
+}
+
+TEST(Controls, RadioButtonsCanBeUntickedByCode)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    form->control("RADIO1").setChecked(true);
+    form->control("RADIO1").setChecked(false);
+    EXPECT_FALSE(form->control("RADIO1").checked());
+    EXPECT_FALSE(form->control("RADIO2").checked());
+}
+
+TEST(Controls, InputModeIsRecorded)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    form->control("EDIT1").setInputMode(2);
+    EXPECT_EQ(form->control("EDIT1").inputMode(), 2);
+    EXPECT_EQ(form->control("EDIT2").inputMode(), 0);
+}

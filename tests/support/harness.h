@@ -1,0 +1,97 @@
+#pragma once
+// Drives forms in tests as a user would: headless (QT_QPA_PLATFORM=offscreen), with message
+// and input boxes answered from a script and every box shown kept for reading back.
+#include <QImage>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/forms/dialogs.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/keys.h"
+
+class QApplication;
+
+namespace rt::test {
+
+// The test program's QApplication, made on first use (offscreen unless told otherwise).
+QApplication& app();
+
+// One box as it was shown.
+struct ShownBox {
+    bool input = false;
+    std::string text;          // message text, or the input box's prompt
+    std::string title;
+    int style = 0;             // MsgStyle bits (message boxes)
+    Form* owner = nullptr;
+    std::string defaultText;   // input boxes
+    int buttons() const { return style & 0x0f; }
+    int icon() const { return style & 0xf0; }
+};
+
+class ScriptedDialogs : public DialogProvider {
+public:
+    std::deque<int> answers;            // message boxes, in order
+    std::deque<std::string> inputs;     // input boxes, in order ("\x1b": cancel)
+    std::vector<ShownBox> shown;
+    int beeps = 0;
+    // Runs when a box is shown, before it is answered (for acts made while it is up).
+    std::function<void(const ShownBox&)> whileShown;
+
+    // An unscripted box fails the test and is answered with its first button (or cancelled).
+    int message(const MessageRequest& req) override;
+    std::string input(const InputRequest& req) override;
+    void beep() override { ++beeps; }
+};
+
+class Harness {
+public:
+    Harness();    // a fresh runtime: no procedures, an empty queue, no keys down
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    ScriptedDialogs dialogs;
+    std::vector<int> pauses;            // every pause asked for, in ms (nothing sleeps)
+    std::vector<std::string> log;       // procedures run, as recorded by record()
+    std::vector<int> errors;            // errors that reached the module error handler
+
+    // Builds the form; shown and active unless `show` is false.
+    std::unique_ptr<Form> build(const FormDef& def, bool show = true);
+
+    // Registers procedures that only append their own name to `log`.
+    void record(std::initializer_list<std::string> names);
+    void record(const std::string& name);
+    // Registers every event bound in the definition as a recording procedure.
+    void recordAll(const FormDef& def);
+
+    // The user's actions.
+    void type(Control& c, const std::string& utf8);       // focus, then the characters typed
+    void key(Control& c, int qtKey, int modifiers = 0);   // press and release
+    void keyPress(QWidget* w, int qtKey, int modifiers = 0, bool autoRepeat = false);
+    void keyRelease(QWidget* w, int qtKey, int modifiers = 0, bool autoRepeat = false);
+    void paste(Control& c, const std::string& utf8);      // clipboard text, then a paste request
+    void click(Control& c);                               // left click in the middle
+    void clickForm(Form& f, int x, int y, int button = 1); // 1 left, 2 right, 4 middle
+    void pick(Control& combo, int index);                 // pick an item from the list
+    void clickRow(Control& list, int row);
+    void focus(Control& c);                               // as by a click into it
+    void tab(Form& f, bool back = false);
+    void requestClose(Form& f);                           // the close box
+
+    // Lets Qt deliver what is pending, then runs the queue.
+    void runQueue();
+
+    void answer(int code) { dialogs.answers.push_back(code); }
+    void answerInput(const std::string& text) { dialogs.inputs.push_back(text); }
+    void holdKey(int vk, bool down = true) { setKeyDown(vk, down); }
+
+    // The retained picture, and the window with its controls over it.
+    QImage picture(Form& f);
+    QImage window(Form& f);
+};
+
+} // namespace rt::test
