@@ -3,6 +3,9 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
 #include <QWidget>
 
 #include "app/core/mainform_start.h"
@@ -29,6 +32,26 @@ std::unique_ptr<rt::Form>& form4Holder()
     static auto* holder = new std::unique_ptr<rt::Form>;
     return *holder;
 }
+
+// The form's own mouse events: a move over the surface and a press of any button on it.
+class MouseEvents : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            rt::EventArgs a;
+            a.x = int(m->position().x());
+            a.y = int(m->position().y());
+            a.button = m->button() == Qt::RightButton ? 2 : m->button() == Qt::MiddleButton ? 4 : 1;
+            rt::postEvent("FORM4", e->type() == QEvent::MouseMove ? "MOUSEMOVE" : "MOUSEDOWN", a);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 // The link is the open rectangle over the seven blanks and the address, 7 pixels a byte.
 bool inLink(int x, int y)
@@ -108,7 +131,10 @@ void BUTTON25_ON()
 {
     if (!aboutFormLoaded()) {
         form4Holder() = rt::createForm(form4Def());
-        form4Holder()->widget()->move(298, 205);
+        QWidget* w = form4Holder()->widget();
+        w->move(298, 205);
+        w->setMouseTracking(true);
+        w->installEventFilter(new MouseEvents(w));
     }
     M.MAINFORM->setAlwaysOnTop(false);
     M.MAINFORM->setEnabled(false);
@@ -177,12 +203,12 @@ void FORM4_MOUSEDOWN()
         } catch (const rt::Error&) {
         }
     };
-    rt::pauseMs(50);
+    rt::pause(50);
     const std::string url = aboutMailUrl();
-    rt::pauseMs(20);
+    rt::pause(20);
     step([&] { rt::shellOpen(url); });
-    rt::pauseMs(50);
-    rt::pauseMs(50);
+    rt::pause(50);
+    rt::pause(50);
     step(unloadForm4);
     step([] { M.MAINFORM->show(); });
     step([] { M.MAINFORM->setEnabled(true); });
@@ -193,7 +219,7 @@ void BUTTON24_ON()
 {
     if (rt::Form* f = aboutForm()) {
         f->setPointer(rt::Form::Pointer::Hourglass);
-        rt::pauseMs(200);
+        rt::pause(200);
         f->setPointer(rt::Form::Pointer::Arrow);
     }
     unloadForm4();

@@ -517,13 +517,13 @@ void systemSetup()
                "(この操作は１度実施すれば次回から必要ありません) ",
                rt::MB_OK | rt::MB_ICONINFORMATION, "システムの初期設定");
     M.MAINFORM->setEnabled(false);
-    rt::pauseMs(50);
+    rt::pause(50);
     stmt([] {
         rt::clearClipboard();
         rt::setClipboardText(kSetupMarker);
     });
     stmt([] { rt::startProgram("QORDEX", true); });
-    rt::pauseMs(50);
+    rt::pause(50);
     M.MAINFORM->setEnabled(true);
 }
 
