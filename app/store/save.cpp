@@ -1,0 +1,250 @@
+#include "app/store/save.h"
+
+#include <ctime>
+
+#include "app/core/module.h"
+#include "app/store/form11.h"
+#include "app/store/form13.h"
+#include "app/store/store.h"
+#include "runtime/error.h"
+#include "runtime/files/folder.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+constexpr int16_t kCancel = 1;
+constexpr int16_t kOverwrite = 5;
+constexpr int16_t kAnotherFile = 6;
+
+std::function<TimeOfDay()>& clockHook()
+{
+    static std::function<TimeOfDay()> hook;
+    return hook;
+}
+
+TimeOfDay now()
+{
+    if (clockHook())
+        return clockHook()();
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+// The save's own trap: a failing step is passed over and the run goes on with the next.
+template <class Fn>
+void step(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const rt::Error&) {
+    }
+}
+
+void focusMainform()
+{
+    step([] { M.MAINFORM->setFocus(); });
+}
+
+std::string patientName()
+{
+    return rt::trimBlanks(M.EDIT33->text());
+}
+
+bool refuseEmptyName()
+{
+    if (M.QUIET_SAVE > 0) {
+        M.QUIET_SAVE = 0;
+        return patientName().empty();
+    }
+    if (!patientName().empty())
+        return false;
+    rt::msgBox("「患者氏名」が入力されていません。   ", rt::MB_OK | rt::MB_ICONINFORMATION, "未入力！");
+    focusMainform();
+    M.SAVE_REFUSED = "1";
+    return true;
+}
+
+bool refuseBlankLine()
+{
+    if (blankRowBetween(shownRows(*M.EDIT53)) == 0)
+        return false;
+    M.BLANK_LINE_FOUND = 1;
+    rt::msgBox("空欄の行があります。行間を空けないで入力して下さい。　", rt::MB_OK | rt::MB_ICONINFORMATION,
+               "空欄の行");
+    return true;
+}
+
+bool confirmed()
+{
+    const int answer = rt::msgBox("この患者の院外処方箋データをファイルに保存します。\r\n\r\nよろしいいですか？   ",
+                                  rt::MB_YESNO | rt::MB_ICONQUESTION, "保存");
+    if (answer == rt::IDYES)
+        return true;
+    focusMainform();
+    return false;
+}
+
+std::vector<std::string> listEntries()
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < M.LIST2->count(); ++i)
+        entries.push_back(M.LIST2->itemText(i));
+    return entries;
+}
+
+// Where the prescription goes: the built name, or the answer of FORM11 when the name is taken
+// in the list or on the disk (another terminal may have saved it since the list was read).
+// Empty when the user cancels.
+std::optional<std::string> chooseStoredPath(const std::string& stem)
+{
+    const std::string built = storedPath(stem + ".palv");
+    rt::pause(20);
+    if (!listedClash(listEntries(), built) && !rt::fileExists(built))
+        return built;
+    for (;;) {
+        SHOW_FORM11();
+        switch (M.SAVE_CHOICE) {
+        case kOverwrite: {
+            const std::string open = rt::trimBlanks(M.EDIT66->text());
+            if (open.empty())
+                return built;
+            rt::pause(20);
+            return storedPath(open);
+        }
+        case kAnotherFile: {
+            const TimeOfDay t = now();
+            const std::string second = storedPath(stem + timeSuffix(t.hours, t.minutes, t.seconds) + ".palv");
+            // The second name is taken as well (the same second twice): ask again.
+            if (!second.empty() && rt::fileExists(second))
+                continue;
+            return second;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+}
+
+void cantAccess()
+{
+    rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | rt::MB_ICONINFORMATION,
+               "SORRY  !");
+}
+
+bool writePrescription(const std::string& path, const PrescriptionValues& v)
+{
+    try {
+        if (path.empty())
+            throw rt::Error(rt::ERR_PATH, "no file name inside SYO_DATA");
+        writeStoredPrescription(path, storedLines(v));
+        return true;
+    } catch (const rt::Error&) {
+        cantAccess();
+        focusMainform();
+        return false;
+    }
+}
+
+void refillFileList()
+{
+    step([] { M.LIST2->clearItems(); });
+    step([] {
+        for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
+            M.LIST2->addItem(name);
+    });
+}
+
+std::string fileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Each companion on its own: one that cannot be written stays missing or as it was.
+void writeCompanions(const std::string& storedFile, PrescriptionValues& v)
+{
+    const CompanionPaths c = companionPaths(storedFile);
+    step([&] { writeExtras(c.extras, extrasItems(v)); });
+    step([&] { readMarkValues(v); });
+    step([&] { writeMarks(c.noChange, v.noChangeMarks); });
+    step([&] { writeMarks(c.patientWish, v.patientWishMarks); });
+    step([&] { readRefillValues(v); });
+    step([&] { writeRefill(c.refill, refillItems(v)); });
+}
+
+void SAVE()
+{
+    if (refuseEmptyName() || refuseBlankLine() || !confirmed())
+        return;
+
+    PrescriptionValues v;
+    step([&] { v = valuesFromMainform(); });
+    SHOW_FORM13();
+    v.status = rt::trimBlanks(M.STATUS_CHOICE);
+    M.STATUS_CHOICE = "0";
+    step([&] { v.drugRows = shownRows(*M.EDIT53); });
+
+    const std::string stem = storedStem(M.EDIT50->text(), M.EDIT33->text());
+    const std::optional<std::string> path = chooseStoredPath(stem);
+    if (!path) {
+        focusMainform();
+        return;
+    }
+    if (!writePrescription(*path, v))
+        return;
+    refillFileList();
+    rt::pause(20);
+    M.EDIT66->setText(fileName(*path));
+    writeCompanions(*path, v);
+
+    focusMainform();
+    M.CHANGE_COUNT = 0;
+    step(ZENBU_KESU);
+}
+
+} // namespace
+
+int blankRowBetween(const std::vector<std::string>& rows)
+{
+    size_t last = rows.size();
+    while (last > 0 && rt::trimBlanks(rows[last - 1]).empty())
+        --last;
+    for (size_t i = 0; i < last; ++i)
+        if (rt::trimBlanks(rows[i]).empty())
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
+bool listedClash(const std::vector<std::string>& entries, const std::string& path)
+{
+    for (const std::string& entry : entries) {
+        const std::string head = entry.substr(0, entry.find('('));
+        if (!rt::trimBlanks(head).empty() && path.find(head) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void setSaveClock(std::function<TimeOfDay()> clock)
+{
+    clockHook() = std::move(clock);
+}
+
+void BUTTON16_ON()
+{
+    // Whatever fails, the save returns to its caller.
+    step(SAVE);
+}
+
+void registerSaveProcedures()
+{
+    rt::registerProcedure("BUTTON16_ON", BUTTON16_ON);
+}
+
+} // namespace palvex

@@ -1,0 +1,41 @@
+#pragma once
+// The save's own rules, kept apart from the controls so they can be checked directly.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/store/stored_file.h"
+
+namespace rt {
+class Control;
+}
+
+namespace palvex {
+
+// The first blank row (from 1) that stands above the last non-blank row; 0 when there is
+// none. Blank: nothing left after trimming half-width and full-width blanks.
+int blankRowBetween(const std::vector<std::string>& rows);
+
+// Whether the stored-file list names the path: an entry, cut before its first "(", that is
+// not blank and occurs anywhere in the path.
+bool listedClash(const std::vector<std::string>& entries, const std::string& path);
+
+// Everything the stored prescription and its companions take from the main window, read from
+// the bound controls as they stand. The status is left empty.
+PrescriptionValues valuesFromMainform();
+// The marks and the refill and dispensing-date values alone (read while their files are written).
+void readMarkValues(PrescriptionValues& v);
+void readRefillValues(PrescriptionValues& v);
+
+// The rows a box shows, a wrapped line being several rows.
+std::vector<std::string> shownRows(const rt::Control& box);
+
+// The local time of day that names a second file; tests replace it (empty: the clock).
+struct TimeOfDay {
+    int hours = 0, minutes = 0, seconds = 0;
+};
+void setSaveClock(std::function<TimeOfDay()> clock);
+
+void registerSaveProcedures();
+
+} // namespace palvex

@@ -1,0 +1,17 @@
+#include "app/store/clear_all.h"
+#include "app/store/form11.h"
+#include "app/store/form13.h"
+#include "app/store/save.h"
+#include "app/store/store.h"
+
+namespace palvex {
+
+void registerStoreProcedures()
+{
+    registerSaveProcedures();
+    registerForm11Procedures();
+    registerForm13Procedures();
+    registerClearAllProcedures();
+}
+
+} // namespace palvex
