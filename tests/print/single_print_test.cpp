@@ -126,15 +126,40 @@ TEST_F(SinglePrintTest, PrintsOnTheChosenPaperWithTheMarksOfTheMarkColumns)
     }
 }
 
+TEST_F(SinglePrintTest, ALineWiderThanTheBoxPrintsAsItsDisplayRows)
+{
+    choose(M.RADIO1);
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "薬";
+    drugText({wide, "ムコスタ錠"});
+    const int rows = M.EDIT53->lineCount();
+    ASSERT_GT(rows, 2) << "the box does not wrap";
+    pressPrint();
+    const auto pages = pdf::read(pdfPath);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string printed;
+    for (int j = 1; j < rows; ++j) {
+        const std::string row = pages[0].lineAt(4030 + 180 * j + kMargin, 5);
+        EXPECT_EQ(row, M.EDIT53->line(j - 1)) << j;
+        printed += row;
+    }
+    EXPECT_EQ(printed, wide);
+    EXPECT_EQ(pages[0].lineAt(4030 + 180 * rows + kMargin, 5), "ムコスタ錠");
+}
+
 TEST_F(SinglePrintTest, CancelAndNoPaperChosenPrintNothing)
 {
     choose(M.RADIO2);
     drugText(drugs(3));
+    M.CHANGE_COUNT = 3;
     dialog->cancel = true;
     pressPrint();
     EXPECT_EQ(dialog->shown, 1);
     EXPECT_TRUE(h.dialogs.shown.empty());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfPath)));
+    EXPECT_EQ(M.CHANGE_COUNT, 3);
+    EXPECT_EQ(M.EDIT53->text(), "ムコスタ錠1\r\nムコスタ錠2\r\nムコスタ錠3");
 
     dialog->cancel = false;
     M.RADIO1->setChecked(false);
