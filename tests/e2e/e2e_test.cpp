@@ -1,0 +1,174 @@
+// The real programs in a fresh program folder on a virtual X display, looked at through the
+// display's frame buffer.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+
+bool waitFor(const std::function<bool()>& cond, int ms)
+{
+    for (int t = 0; t < ms; t += 100) {
+        if (cond())
+            return true;
+        QThread::msleep(100);
+    }
+    return cond();
+}
+
+quint32 be32(const QByteArray& b, int off)
+{
+    auto u = [&](int i) { return quint32(quint8(b[off + i])); };
+    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
+}
+
+// The screen as Xvfb keeps it in its frame-buffer file (XWD, 32 bits a pixel).
+QImage readFrameBuffer(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    if (b.size() < 100)
+        return {};
+    const quint32 headerSize = be32(b, 0), width = be32(b, 16), height = be32(b, 20);
+    const quint32 bpp = be32(b, 44), bytesPerLine = be32(b, 48), ncolors = be32(b, 76);
+    const qint64 data = headerSize + ncolors * 12;
+    if (bpp != 32 || data + qint64(bytesPerLine) * height > b.size())
+        return {};
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y)
+        memcpy(img.scanLine(int(y)), b.constData() + data + y * bytesPerLine, width * 4);
+    return img;
+}
+
+// Processes whose executable is this one.
+int countProcesses(const QString& exe)
+{
+    int n = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        if (!pid.at(0).isDigit())
+            continue;
+        if (QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == exe)
+            ++n;
+    }
+    return n;
+}
+
+void killAll(const QString& exe)
+{
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs))
+        if (pid.at(0).isDigit() && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == exe)
+            kill(pid.toInt(), SIGKILL);
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists("/usr/bin/Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(prog_.isValid() && fb_.isValid());
+        display_ = ":" + QString::number(50 + getpid() % 400);
+        xvfb_.start("/usr/bin/Xvfb", {display_, "-screen", "0",
+                                      QString("%1x%2x24").arg(kScreenW).arg(kScreenH), "-fbdir",
+                                      fb_.path(), "-nolisten", "tcp"});
+        ASSERT_TRUE(xvfb_.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display_.mid(1)); }, 10000));
+        for (const char* p : {"PALVEX", "PALVEX_02", "PURGEX"})
+            ASSERT_TRUE(QFile::copy(QString(PALVEX_BIN_DIR) + "/" + p, prog_.filePath(p)));
+    }
+
+    void TearDown() override
+    {
+        killAll(prog_.filePath("PALVEX_02"));
+        killAll(prog_.filePath("PALVEX"));
+        xvfb_.kill();
+        xvfb_.waitForFinished();
+    }
+
+    void start(const QString& program)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcess::startDetached(prog_.filePath(program), {}, prog_.path(), nullptr);
+        Q_UNUSED(env);
+    }
+
+    bool exists(const char* name) const { return QFileInfo::exists(prog_.filePath(name)); }
+    QImage screen() const { return readFrameBuffer(fb_.filePath("Xvfb_screen0")); }
+
+    QTemporaryDir prog_, fb_;
+    QString display_;
+    QProcess xvfb_;
+};
+
+TEST_F(EndToEnd, MainProgramStartedDirectlyIsRefusedAndLeavesNothing)
+{
+    qputenv("DISPLAY", display_.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    start("PALVEX_02");
+    // The refusal waits for OK; meanwhile nothing of the system may exist.
+    ASSERT_TRUE(waitFor([&] { return countProcesses(prog_.filePath("PALVEX_02")) == 1; }, 5000));
+    QThread::msleep(2000);
+    EXPECT_EQ(countProcesses(prog_.filePath("PALVEX_02")), 1);
+    for (const char* f : {"DDRR.DRI", "USER_NAME", "DEF_DATA", "SYO_DATA", "USERS"})
+        EXPECT_FALSE(exists(f)) << f;
+}
+
+TEST_F(EndToEnd, LauncherBringsUpTheMainWindowAndRefusesASecondCopy)
+{
+    qputenv("DISPLAY", display_.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    start("PALVEX");
+    ASSERT_TRUE(waitFor([&] { return exists("USER_NAME"); }, 20000)) << "the main program did not start";
+    EXPECT_EQ(QFileInfo(prog_.filePath("DDRR.DRI")).size(), 2000);
+    EXPECT_EQ(QFileInfo(prog_.filePath("DEF_DATA/KIKAN_B")).size(), 0);
+    EXPECT_TRUE(QFileInfo(prog_.filePath("SYO_DATA/TUIK_DATA")).isDir());
+    EXPECT_TRUE(QFileInfo(prog_.filePath("USERS")).isDir());
+    // The launcher ends once the main program has taken the token.
+    EXPECT_TRUE(waitFor([&] { return countProcesses(prog_.filePath("PALVEX")) == 0; }, 12000));
+
+    // The window shows the form picture: much of the screen in its background colour.
+    QImage shot;
+    const QRgb background = qRgb(241, 245, 250);
+    auto backgroundPixels = [&] {
+        shot = screen();
+        int n = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                n += (shot.pixel(x, y) & 0xffffff) == (background & 0xffffff);
+        return n;
+    };
+    EXPECT_TRUE(waitFor([&] { return backgroundPixels() > 10000; }, 10000));
+    QDir().mkpath(QString(PALVEX_BIN_DIR) + "/../artifacts");
+    shot.save(QString(PALVEX_BIN_DIR) + "/../artifacts/main_window.png");
+
+    const QByteArray userName = [&] {
+        QFile f(prog_.filePath("USER_NAME"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    start("PALVEX");
+    EXPECT_TRUE(waitFor([&] { return countProcesses(prog_.filePath("PALVEX_02")) == 2; }, 15000));
+    QThread::msleep(1500);
+    // The second copy waits at its message; the first runs on, and the user key is untouched.
+    EXPECT_EQ(countProcesses(prog_.filePath("PALVEX_02")), 2);
+    QFile f(prog_.filePath("USER_NAME"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), userName);
+}
+
+} // namespace
