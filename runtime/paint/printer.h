@@ -49,10 +49,11 @@ public:
 void setPrintDialogProvider(PrintDialogProvider* provider);
 
 // A dialog that answers at once: OK sends the job to `path` as PDF (with the printable
-// area `margin` thousandths of an inch inside each edge), or it cancels.
+// area `margin` thousandths of an inch inside each edge; PDF keeps whole points, so 250 is
+// exact where 200 is not), or it cancels.
 class PdfPrintDialog : public PrintDialogProvider {
 public:
-    explicit PdfPrintDialog(std::string path, int margin = 200) : path_(std::move(path)), margin_(margin) {}
+    explicit PdfPrintDialog(std::string path, int margin = 250) : path_(std::move(path)), margin_(margin) {}
     bool exec(QPrinter& printer, QWidget* parent) override;
 
     bool cancel = false;
