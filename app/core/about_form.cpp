@@ -87,7 +87,7 @@ rt::FormDef form4Def()
     f.centred = false;
     f.back = kBackground;
     f.font = {kFormFace, 18};
-    f.events = {"START", "MOUSEMOVE", "MOUSEDOWN"};
+    f.events = {"START", "MOUSEMOVE", "MOUSEDOWN", "QUERYCLOSE"};
     rt::ControlDef readme;
     readme.name = "BUTTON22";
     readme.kind = rt::Kind::Button;
@@ -133,6 +133,9 @@ void BUTTON25_ON()
         form4Holder() = rt::createForm(form4Def());
         QWidget* w = form4Holder()->widget();
         w->move(298, 205);
+        // A title bar without system menu or close box.
+        w->setWindowFlags((w->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                          ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
         w->setMouseTracking(true);
         w->installEventFilter(new MouseEvents(w));
     }
@@ -236,6 +239,14 @@ void BUTTON22_ON()
     rt::shellOpen(rt::programFolder() + "/readme.txt");
 }
 
+// The form has no close box; should the desktop close it all the same, the main window must
+// not stay disabled behind it.
+void FORM4_QUERYCLOSE()
+{
+    M.MAINFORM->setEnabled(true);
+    raiseMainform();
+}
+
 void registerAboutFormProcedures()
 {
     rt::registerProcedure("BUTTON25_ON", BUTTON25_ON);
@@ -244,6 +255,7 @@ void registerAboutFormProcedures()
     rt::registerProcedure("FORM4_MOUSEDOWN", FORM4_MOUSEDOWN);
     rt::registerProcedure("BUTTON24_ON", BUTTON24_ON);
     rt::registerProcedure("BUTTON22_ON", BUTTON22_ON);
+    rt::registerProcedure("FORM4_QUERYCLOSE", FORM4_QUERYCLOSE);
 }
 
 } // namespace palvex

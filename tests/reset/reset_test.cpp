@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include "app/core/about_form.h"
@@ -191,6 +192,7 @@ TEST_F(Reset, FillsEveryControlFromTheClinicFiles)
     EXPECT_EQ(items(*M.LIST2), (std::vector<std::string>{"2026_11_30_鈴木　花子(10_05_09).palv",
                                                           "2026_12_01_山田　一郎.palv"}));
     EXPECT_EQ(M.LIST7->itemText(0), "  レ");
+    EXPECT_EQ(M.LIST15->widget()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(M.CHANGE_COUNT, 0);
     EXPECT_TRUE(M.MAINFORM->enabled());
     EXPECT_TRUE(M.MAINFORM->visible());
@@ -365,6 +367,12 @@ TEST_F(Reset, AboutFormOpensFromButton25AndClosesBackToTheMainWindow)
     EXPECT_TRUE(any(img, 25, 425, 200, 439, isGrey));
     EXPECT_FALSE(any(img, 25, 300, 300, 360, isGrey));
 
+    // Presses on the edges of the mail link are outside it.
+    for (auto [x, y] : {std::pair{24, 100}, {30, 92}, {30, 108}})
+        rt::postEvent("FORM4", "MOUSEDOWN", rt::EventArgs{x, y, 1});
+    h.runQueue();
+    EXPECT_TRUE(aboutFormLoaded());
+
     // A reset while the about form is up leaves the main window disabled.
     MAINFORM_START();
     EXPECT_FALSE(M.MAINFORM->enabled());
@@ -380,6 +388,13 @@ TEST_F(Reset, AboutFormOpensFromButton25AndClosesBackToTheMainWindow)
     h.runQueue();
     ASSERT_TRUE(aboutFormLoaded());
     EXPECT_TRUE(any(h.picture(*aboutForm()), 19, 20, 200, 50, isGrey));
+    EXPECT_FALSE(M.MAINFORM->enabled());
+
+    // Closed by the desktop although it has no close box: the main window comes back.
+    h.requestClose(*aboutForm());
+    h.runQueue();
+    EXPECT_FALSE(aboutFormLoaded());
+    EXPECT_TRUE(M.MAINFORM->enabled());
 }
 
 TEST(AboutMail, SubjectAndBodyAreEncoded)
