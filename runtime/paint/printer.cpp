@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include "runtime/error.h"
+#include "runtime/paint/form_picture.h"
 
 namespace rt {
 
@@ -29,15 +30,6 @@ QPageSize pageSize(Paper paper)
 } // namespace
 
 void setPrintDialogProvider(PrintDialogProvider* provider) { g_provider = provider; }
-
-std::string printerFamily(const std::string& face)
-{
-    if (face == "ＭＳ 明朝") return "IPAMincho";
-    if (face == "ＭＳ ゴシック") return "IPAGothic";
-    if (face == "ＭＳ Ｐ明朝") return "IPAPMincho";
-    if (face == "ＭＳ Ｐゴシック") return "IPAPGothic";
-    return face;
-}
 
 bool PdfPrintDialog::exec(QPrinter& printer, QWidget*)
 {
@@ -73,7 +65,7 @@ struct Printer::Impl {
 
     QFont font() const
     {
-        QFont f(QString::fromStdString(printerFamily(face)));
+        QFont f(installedFace(face));
         f.setPointSizeF(points);
         f.setWeight(bold ? QFont::Bold : QFont::Normal);
         f.setKerning(false);

@@ -103,7 +103,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The installed family that stands in for a face name of the system ("ＭＳ 明朝" -> IPAMincho).
-std::string printerFamily(const std::string& face);
-
 } // namespace rt

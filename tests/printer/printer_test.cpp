@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/error.h"
+#include "runtime/paint/form_picture.h"
 #include "runtime/paint/printer.h"
 #include "tests/pdfsupport/pdf.h"
 
@@ -75,18 +76,18 @@ TEST_F(PrinterTest, FacesAreFixedPitchWithHalfWidthAtHalfAnEm)
 {
     for (const std::string face : {"ＭＳ 明朝", "ＭＳ ゴシック"}) {
         SCOPED_TRACE(face);
-        QFont f(QString::fromStdString(rt::printerFamily(face)));
+        QFont f(rt::installedFace(face));
         f.setPixelSize(1000);
         f.setHintingPreference(QFont::PreferNoHinting);
-        EXPECT_EQ(QFontInfo(f).family(), QString::fromStdString(rt::printerFamily(face)));
+        EXPECT_EQ(QFontInfo(f).family(), rt::installedFace(face));
         const QFontMetricsF m(f);
         for (const char* half : {"A", "1", " ", "(", "-", "/"})
             EXPECT_DOUBLE_EQ(m.horizontalAdvance(QString::fromUtf8(half)), 500.0) << half;
         for (const char* full : {"処", "〇", "レ", "　", "１"})
             EXPECT_DOUBLE_EQ(m.horizontalAdvance(QString::fromUtf8(full)), 1000.0) << full;
     }
-    EXPECT_EQ(rt::printerFamily("ＭＳ 明朝"), "IPAMincho");
-    EXPECT_EQ(rt::printerFamily("ＭＳ ゴシック"), "IPAGothic");
+    EXPECT_EQ(rt::installedFace("ＭＳ 明朝"), "IPAMincho");
+    EXPECT_EQ(rt::installedFace("ＭＳ ゴシック"), "IPAGothic");
 }
 
 TEST_F(PrinterTest, TextStandsByTheTopLeftOfItsCellAtItsPointSize)
