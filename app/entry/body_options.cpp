@@ -5,7 +5,7 @@
 
 #include "app/core/module.h"
 #include "runtime/error.h"
-#include "runtime/files/record_file.h"
+#include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/paint/picture.h"
@@ -24,11 +24,7 @@ const char* const kCaptionLines[] = {"ファイルオープン", "時、交付�
 void writeOptionFile(const std::string& name, const std::string& value)
 {
     try {
-        rt::RecordFile file(name, rt::RecordFile::Mode::Create);
-        std::string record = rt::freshRecord(file.recordLength());
-        rt::putField(record, rt::Field{0, 50}, value);
-        file.write(1, record);
-        file.close();
+        rt::writeSettingFile(name, value);
     } catch (const rt::Error&) {
         rt::msgBox("設定を " + name + " に保存できませんでした。\r\nこの設定は終了するまで有効です。",
                    rt::MB_OK | rt::MB_ICONINFORMATION, "caution !");
