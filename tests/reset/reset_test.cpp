@@ -11,17 +11,15 @@
 
 #include <QImage>
 #include <QWidget>
-#include <QTemporaryDir>
 
 #include "app/core/about_form.h"
-#include "app/core/mainform_def.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
-#include "app/core/startup.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/system/clipboard.h"
 #include "runtime/system/system.h"
+#include "tests/appsupport/app_fixture.h"
 #include "tests/support/harness.h"
 
 namespace fs = std::filesystem;
@@ -31,35 +29,26 @@ namespace {
 
 const fs::path kFixture = fs::path(PALVEX_FIXTURES) / "reset";
 
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A program folder (the current folder) and a separate data root, the main window built from
-// its definition and prepared as the start-up leaves it, with MAINFORM_START queued.
-class Reset : public ::testing::Test {
+// The main window as the start-up leaves it, in a program folder (the current folder) with a
+// data root of its own beside it; MAINFORM_START is queued as its first event.
+class Reset : public palvex::test::MainformTest {
 protected:
-    void SetUp() override
+    void beforeStartup() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        program = fs::path(tmp.path().toStdString()) / "program";
-        root = fs::path(tmp.path().toStdString()) / "root";
-        fs::create_directories(program);
+        program = fs::current_path();
+        root = program.parent_path() / (program.filename().string() + "_root");
         fs::create_directories(root / "DEF_DATA");
         fs::create_directories(root / "SYO_DATA" / "TUIK_DATA");
-        oldCwd = fs::current_path();
-        fs::current_path(program);
-        rt::pinToday(rt::Date{2025, 1, 31});
+        M.DATA_ROOT = root.string() + "/";
     }
+
+    rt::Date fixedToday() const override { return {2025, 1, 31}; }
 
     void TearDown() override
     {
         unloadAboutForm();
-        form.reset();
-        rt::pinToday(std::nullopt);
-        fs::current_path(oldCwd);
+        MainformTest::TearDown();
+        fs::remove_all(root);
     }
 
     void useFixture()
@@ -68,30 +57,7 @@ protected:
         fs::copy(kFixture / "data", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // Builds and prepares the main window; the reset is its first queued event.
-    void buildMainform()
-    {
-        resetModule();
-        registerMainformStartProcedures();
-        registerAboutFormProcedures();
-        form = h.build(mainformDef(), false);
-        bindMainformControls(*form);
-        M.DATA_ROOT = root.string() + "/";
-        PREPARE_MAINFORM();
-        M.DATA_ROOT = root.string() + "/";
-        h.dialogs.shown.clear();
-    }
-
-    void start()
-    {
-        buildMainform();
-        h.runQueue();
-    }
-
-    rt::test::Harness h;
-    QTemporaryDir tmp;
-    fs::path program, root, oldCwd;
-    std::unique_ptr<rt::Form> form;
+    fs::path program, root;
 };
 
 struct Expect {
@@ -111,7 +77,6 @@ std::vector<std::string> items(rt::Control& c)
 TEST_F(Reset, FillsEveryControlFromTheClinicFiles)
 {
     useFixture();
-    buildMainform();
     // A prescription on the form, as a user leaves it.
     for (rt::Control* c : {M.EDIT31, M.EDIT71, M.EDIT33, M.EDIT35, M.EDIT28, M.EDIT187, M.EDIT172, M.EDIT186,
                            M.EDIT38, M.EDIT39, M.EDIT62, M.EDIT63, M.EDIT124, M.EDIT138, M.EDIT139, M.EDIT140,
@@ -128,7 +93,7 @@ TEST_F(Reset, FillsEveryControlFromTheClinicFiles)
     M.LIST7->setItemText(0, "  レ");
     M.CHANGE_COUNT = 7;
 
-    h.runQueue();
+    runStart();
 
     const Expect filled[] = {
         // payer, recipient and insurer numbers in full width; a leading blank stays, the
@@ -201,7 +166,6 @@ TEST_F(Reset, FillsEveryControlFromTheClinicFiles)
 
 TEST_F(Reset, MissingFilesAreCreatedEmptyAndListsKeepTheirEntries)
 {
-    buildMainform();
     M.COMBO5->addItem(" ");
     M.COMBO5->addItem("眼科");
     M.COMBO5->setListIndex(1);
@@ -210,7 +174,7 @@ TEST_F(Reset, MissingFilesAreCreatedEmptyAndListsKeepTheirEntries)
     M.EDIT58->setText("7");
     M.EDIT59->setText("令和07年02月06日");
 
-    h.runQueue();
+    runStart();
 
     for (const char* name : {"KOUHI_B", "JUKYU_B", "HOKEN_B", "DENWA_B", "TODOUHU_B", "TENSUU_B", "IRYOUKIKAN_B",
                              "KIKAN_B", "KIKAN_CHE"}) {
@@ -250,7 +214,7 @@ TEST_F(Reset, AFileThatCannotBeReadIsSkipped)
         std::ofstream short_(root / "DEF_DATA" / "KOUHI_B", std::ios::binary | std::ios::trunc);
         short_ << "1234";   // less than one record
     }
-    start();
+    runStart();
     EXPECT_EQ(M.EDIT2->text(), "");
     EXPECT_EQ(M.EDIT11->text(), "　");
     EXPECT_EQ(M.EDIT59->text(), "令和07年02月03日");
@@ -286,13 +250,13 @@ TEST_F(Reset, PaintsTheValidityNoticeWithTheDaysInBlue)
         std::ofstream days(root / "DEF_DATA" / "KIKAN_B", std::ios::binary | std::ios::trunc);
         days << std::string("30").append(48, ' ') << std::string(206, '\0');
     }
-    buildMainform();
-    form->picture().box(155, 280, 297, 307, rt::Rgb{255, 0, 0});   // the frame of a reset issue date
-    form->picture().setForeColour(rt::Rgb{0, 0, 255});
-    form->picture().fillBox(700, 300, 720, 305);                    // something under the notice
-    h.runQueue();
+    rt::Picture& p = mainform->picture();
+    p.box(155, 280, 297, 307, rt::Rgb{255, 0, 0});   // the frame of a reset issue date
+    p.setForeColour(rt::Rgb{0, 0, 255});
+    p.fillBox(700, 300, 720, 305);                    // something under the notice
+    runStart();
 
-    const QImage img = h.picture(*form);
+    const QImage img = h.picture(*mainform);
     // "30" takes 12 pixels from x 464 on the second line; grey text follows at once.
     EXPECT_TRUE(any(img, 464, 297, 475, 309, isBlue));
     EXPECT_FALSE(any(img, 464, 297, 475, 309, isGrey));
@@ -311,12 +275,11 @@ TEST_F(Reset, AutoIssueDateOptionKeepsTheIssueDateFrame)
         std::ofstream opt(program / "HIDZ_CHE", std::ios::binary | std::ios::trunc);
         opt << std::string("1").append(49, ' ') << std::string(206, '\0');
     }
-    buildMainform();
-    form->picture().box(155, 280, 297, 307, rt::Rgb{255, 0, 0});
-    h.runQueue();
+    mainform->picture().box(155, 280, 297, 307, rt::Rgb{255, 0, 0});
+    runStart();
     EXPECT_TRUE(M.CHECK18->checked());
     EXPECT_EQ(M.AUTO_ISSUE_DATE, 1);
-    const QImage img = h.picture(*form);
+    const QImage img = h.picture(*mainform);
     EXPECT_TRUE(isRed(img.pixel(200, 280)));
     EXPECT_EQ(img.pixel(890, 600) & 0xffffff, qRgb(185, 251, 249) & 0xffffff);   // the pressed look
 }
@@ -325,7 +288,7 @@ TEST_F(Reset, SetUpRunsOnlyWhenALibraryIsMissing)
 {
     useFixture();
     rt::setClipboardText("前の内容");
-    start();
+    runStart();
     EXPECT_TRUE(h.dialogs.shown.empty());
     EXPECT_EQ(rt::clipboardText(), "前の内容");
 
@@ -348,7 +311,7 @@ TEST_F(Reset, SetUpRunsOnlyWhenALibraryIsMissing)
 TEST_F(Reset, AboutFormOpensFromButton25AndClosesBackToTheMainWindow)
 {
     useFixture();
-    start();
+    runStart();
     M.COMPUTER_NAME = " CLINIC-PC ";
     M.LOGON_USER = "staff";
 
