@@ -154,12 +154,11 @@ ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, c
     w_->setObjectName(qs(name_));
     w_->installEventFilter(watch_.get());
     w_->setAttribute(Qt::WA_NoMousePropagation, d.enabled);
+    shown_ = d.shown;
     applyFont();
     applyColours();
     move(d.x, d.y, d.w, d.h);
     w_->setEnabled(d.enabled);
-    if (!d.shown)
-        w_->hide();
 }
 
 ControlImpl::~ControlImpl() = default;
@@ -353,13 +352,15 @@ void ControlImpl::limitEdit()
 
 bool ControlImpl::visible() const
 {
-    return w_ ? !w_->isHidden() : false;
+    return w_ && shown_;
 }
 
 void ControlImpl::setVisible(bool on)
 {
-    if (w_)
-        w_->setVisible(on);
+    if (!w_)
+        return;
+    shown_ = on;
+    place();
 }
 
 bool ControlImpl::enabled() const
@@ -381,7 +382,7 @@ void ControlImpl::setEnabled(bool on)
 
 bool ControlImpl::tabStop() const
 {
-    return w_ && !w_->isHidden() && w_->isEnabled();
+    return w_ && shown_ && w_->isEnabled();
 }
 
 // ---- Fonts and colours -------------------------------------------------------------------
@@ -392,7 +393,7 @@ void ControlImpl::applyFont()
         return;
     w_->setFont(pixels_ ? pixelFont(face_, size_, bold_, italic_) : pointFont(face_, size_, bold_, italic_));
     if (combo_)
-        move(w_->x(), w_->y(), w_->width(), comboDropH_);
+        move(geom_.x(), geom_.y(), geom_.width(), comboDropH_);
 }
 
 void ControlImpl::setFontFace(const std::string& face) { face_ = face; applyFont(); }
@@ -452,12 +453,19 @@ void ControlImpl::move(int x, int y, int w, int h)
         // high as its font needs.
         comboDropH_ = h;
         const int closed = combo_->sizeHint().height();
-        combo_->setGeometry(x, y, w, closed);
         const int row = QFontMetrics(combo_->font()).height() + 2;
         combo_->setMaxVisibleItems(std::max(1, (h - closed) / std::max(1, row)));
-        return;
+        h = closed;
     }
-    w_->setGeometry(x, y, w, h);
+    geom_ = QRect(x, y, w, h);
+    place();
+}
+
+// A hidden control stays a live widget far outside the window: it keeps its size (and so
+// its line wrapping) and can hold the focus that code gives it, as the system's can.
+void ControlImpl::place()
+{
+    w_->setGeometry(shown_ ? geom_ : geom_.translated(-32000, -32000));
 }
 
 // ---- Check box, radio button -------------------------------------------------------------

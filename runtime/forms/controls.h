@@ -1,6 +1,7 @@
 #pragma once
 // The control over its Qt widget; private to the forms runtime.
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -85,6 +86,7 @@ private:
     void buildEdit(const ControlDef& d, QWidget* parent);
     void buildList(const ControlDef& d, QWidget* parent);
     void buildCombo(const ControlDef& d, QWidget* parent);
+    void place();
     void applyFont();
     void applyColours();
     void onEditChanged();
@@ -117,6 +119,8 @@ private:
     Rgb back_{255, 255, 255};
     bool hasBack_ = false;
     int comboDropH_ = 0;
+    QRect geom_;
+    bool shown_ = true;
 
     bool coding_ = false;            // code is changing the control: no event
     bool dead_ = false;

@@ -366,3 +366,24 @@ TEST(Focus, FirstShowFocusesTheFirstControlAndAnotherWindowComingAndGoingRaisesN
     EXPECT_EQ(h.log, Log{});
     EXPECT_TRUE(form->control("EDIT1").hasFocus());
 }
+
+TEST_F(Events, CodeCanGiveTheFocusToAHiddenBoxThatTabNeverReaches)
+{
+    c("EDIT4").setFocus();
+    h.runQueue();
+    EXPECT_EQ(h.log, (Log{"EDIT1_KILLFOCUS", "EDIT4_SETFOCUS"}));
+    EXPECT_TRUE(c("EDIT4").hasFocus());
+    EXPECT_FALSE(c("EDIT4").visible());
+    h.log.clear();
+    h.key(c("EDIT4"), Qt::Key_Return);   // keys go to it, unseen
+    h.runQueue();
+    EXPECT_EQ(h.log, (Log{"EDIT4_CHANGE"}));
+    h.tab(*form);
+    h.runQueue();
+    EXPECT_EQ(form->focusedControl(), &c("CHECK1"));
+    // Its rectangle on the window is bare surface.
+    h.log.clear();
+    h.clickForm(*form, 150, 60);
+    h.runQueue();
+    EXPECT_EQ(h.log, (Log{"TESTFORM_MOUSEUP", "TESTFORM_CLICK"}));
+}
