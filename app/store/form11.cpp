@@ -26,7 +26,10 @@ constexpr Choice kChoices[] = {
 
 void FORM11_START()
 {
-    rt::Form& f = *rt::findForm("FORM11");
+    rt::Form* form = rt::findForm("FORM11");
+    if (!form)
+        return;   // closed before it started
+    rt::Form& f = *form;
     rt::Picture& p = f.picture();
     f.setBackColour(rt::colour::background);
     p.clear(rt::colour::background);

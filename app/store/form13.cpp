@@ -27,7 +27,10 @@ constexpr Choice kChoices[] = {
 
 void FORM13_START()
 {
-    rt::Form& f = *rt::findForm("FORM13");
+    rt::Form* form = rt::findForm("FORM13");
+    if (!form)
+        return;   // closed before it started
+    rt::Form& f = *form;
     rt::Picture& p = f.picture();
     f.setBackColour(rt::colour::background);
     p.clear(rt::colour::background);
