@@ -10,11 +10,6 @@ namespace {
 
 using SaveComplete = SaveTest;
 
-std::string fixture(const std::string& name)
-{
-    return MainformTest::bytes(std::string(PALVEX_FIXTURES) + "/save/" + name);
-}
-
 TEST_F(SaveComplete, AllFiveFilesByteForByte)
 {
     fillComplete();
@@ -26,9 +21,9 @@ TEST_F(SaveComplete, AllFiveFilesByteForByte)
 
     EXPECT_EQ(formsShown, std::vector<std::string>{"FORM13"});
     const std::string stem = "2024_06_03_山田　太郎";
-    EXPECT_EQ(bytes("SYO_DATA/" + stem + ".palv"), fixture("complete.palv"));
+    EXPECT_EQ(bytes("SYO_DATA/" + stem + ".palv"), fixtureBytes("complete.palv"));
     for (const char* ext : {".talv", ".galv", ".kalv", ".salv"})
-        EXPECT_EQ(bytes("SYO_DATA/TUIK_DATA/" + stem + ext), fixture(std::string("complete") + ext)) << ext;
+        EXPECT_EQ(bytes("SYO_DATA/TUIK_DATA/" + stem + ext), fixtureBytes(std::string("complete") + ext)) << ext;
     EXPECT_EQ(storedNames(), std::vector<std::string>{stem + ".palv"});
 }
 

@@ -163,4 +163,9 @@ std::string SaveTest::sjis(const std::string& utf8)
     return rt::toSjis(utf8);
 }
 
+std::string SaveTest::fixtureBytes(const std::string& name)
+{
+    return bytes(std::string(PALVEX_FIXTURES) + "/save/" + name);
+}
+
 } // namespace palvex::test

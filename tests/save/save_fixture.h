@@ -32,6 +32,8 @@ protected:
     static std::vector<std::string> storedNames();   // SYO_DATA, sorted
     static std::vector<std::string> companionNames(); // SYO_DATA/TUIK_DATA, sorted
     static std::string sjis(const std::string& utf8);
+    // Bytes of a file of tests/fixtures/save.
+    static std::string fixtureBytes(const std::string& name);
 };
 
 } // namespace palvex::test
