@@ -132,9 +132,8 @@ std::string readOption(const std::string& path, const std::string& dflt)
 
 // ---- Painted labels ----------------------------------------------------------------------
 
-std::string autoIssueText = "0";
-
-void paintFirstGroup()
+// Returns the auto-issue-date option's text, read between the drawings.
+std::string paintFirstGroup()
 {
     Picture& p = pic();
     p.setFontFace(kMincho);
@@ -142,9 +141,9 @@ void paintFirstGroup()
     p.setItalic(false);
     paintRefillLabel();   // its strike-through is drawn again once CHECK24 is cleared
     // The option box's look covers the whole box, so only the look of the option as read shows.
-    autoIssueText = "0";
-    stmt([] { autoIssueText = readOption("HIDZ_CHE", "0"); });
-    const bool on = rt::val(autoIssueText) != 0;
+    std::string autoIssue = "0";
+    stmt([&] { autoIssue = readOption("HIDZ_CHE", "0"); });
+    const bool on = rt::val(autoIssue) != 0;
     M.CHECK18->setChecked(on);
     paintIssueDateOptionButton(on);
     p.setFontFace(kMincho);
@@ -161,6 +160,7 @@ void paintFirstGroup()
     RAISED_TEXT(p, {{"公費負担医療", 706, 915}, {"の受給者番号", 706, 927}}, colour::grey);
     rt::sunkenEdge(p, 680, 882, 800, 910);
     rt::sunkenEdge(p, 680, 913, 800, 940);
+    return autoIssue;
 }
 
 void deepSunkenFrame(Picture& p, int x1, int y1, int x2, int y2)
@@ -543,8 +543,8 @@ void MAINFORM_START()
         setListCursor(M.LIST15);
     });
 
-    paintFirstGroup();
-    M.AUTO_ISSUE_DATE = int16_t(std::clamp<long long>(rt::roundHalfAway(rt::val(autoIssueText)), -32768, 32767));
+    const std::string autoIssue = paintFirstGroup();
+    M.AUTO_ISSUE_DATE = int16_t(std::clamp<long long>(rt::roundHalfAway(rt::val(autoIssue)), -32768, 32767));
     M.CHANGE_COUNT = 0;
     emptyPatientAndMarks();
     refillStrike();
