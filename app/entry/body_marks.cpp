@@ -1,5 +1,7 @@
 #include "app/entry/body_marks.h"
 
+#include <algorithm>
+
 #include "app/core/module.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -10,9 +12,10 @@ namespace palvex {
 namespace {
 
 // Keeps row i of both columns level with drug line i, whatever scrolled either of them.
+// Past the last row (a drug text longer than the columns) both stay at their last row.
 void TIMER1_TIMER()
 {
-    const int top = M.EDIT53->firstVisibleLine();
+    const int top = std::min(M.EDIT53->firstVisibleLine(), M.LIST7->count() - 1);
     M.LIST7->setTopIndex(top);
     M.LIST15->setTopIndex(top);
 }

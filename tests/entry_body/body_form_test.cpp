@@ -214,6 +214,17 @@ TEST_F(Body, TimerKeepsRowsLevelWithTheDrugLines)
     EXPECT_EQ(M.LIST7->topIndex(), topLine);
     EXPECT_EQ(M.LIST15->topIndex(), topLine);
 
+    // A drug text longer than the columns: both stay at their end, level with each other.
+    std::string longText;
+    for (int i = 0; i < 1100; ++i)
+        longText += "処方行\r\n";
+    M.EDIT53->setText(longText);
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    rt::callProcedure("TIMER1_TIMER");
+    EXPECT_TRUE(h.errors.empty());
+    EXPECT_GT(M.LIST7->topIndex(), 900);
+    EXPECT_EQ(M.LIST15->topIndex(), M.LIST7->topIndex());
+
     M.EDIT53->setText("");
     rt::callProcedure("TIMER1_TIMER");
     EXPECT_EQ(M.LIST7->topIndex(), 0);
