@@ -281,3 +281,24 @@ TEST_F(Reset, WindowReturnsToItsSize)
 }
 
 } // namespace
+
+namespace {
+
+// The welfare-subsidy and special-burden marks have no place on the picture: a click on the
+// band where the form keeps them changes none of them.
+TEST_F(Reset, HiddenMarksStayOffUnderAClick)
+{
+    rt::Control* marks[] = {M.CHECK8, M.CHECK9, M.CHECK10, M.CHECK11,
+                            M.CHECK12, M.CHECK13, M.CHECK14, M.CHECK15};
+    for (int x : {90, 300, 520, 840}) {
+        h.clickForm(*mainform, x, 798);
+        h.runQueue();
+    }
+    for (rt::Control* mark : marks) {
+        EXPECT_FALSE(mark->checked()) << mark->name();
+        EXPECT_FALSE(mark->visible()) << mark->name();
+    }
+    EXPECT_EQ(M.CHANGE_COUNT, 0);
+}
+
+} // namespace
