@@ -3,6 +3,7 @@
 #include "app/core/about_form.h"
 #include "app/core/mainform_start.h"
 #include "app/entry/body.h"
+#include "app/entry/header2.h"
 #include "app/entry/header_entry.h"
 #include "app/print/single_print.h"
 
@@ -13,12 +14,9 @@ void registerAllProcedures()
     registerMainformStartProcedures();
     registerAboutFormProcedures();
     registerHeaderEntryProcedures();
+    registerHeaderEntry2Procedures();
     registerBodyProcedures();
     registerPrintProcedures();
-}
-
-void MAIN_LOOP_KEYS()
-{
 }
 
 } // namespace palvex
