@@ -249,6 +249,18 @@ void ControlImpl::postFocus(bool gained)
     post(gained ? "SETFOCUS" : "KILLFOCUS");
 }
 
+void ControlImpl::blockClickFocus(bool block)
+{
+    if (!w_)
+        return;
+    if (block) {
+        focusPolicy_ = w_->focusPolicy();
+        w_->setFocusPolicy(Qt::NoFocus);
+    } else {
+        w_->setFocusPolicy(focusPolicy_);
+    }
+}
+
 void ControlImpl::post(const char* event)
 {
     if (!dead_)
@@ -365,7 +377,7 @@ void ControlImpl::setVisible(bool on)
 
 bool ControlImpl::enabled() const
 {
-    return w_ ? w_->isEnabled() : timerOn_;
+    return w_ ? !w_->testAttribute(Qt::WA_Disabled) : timerOn_;
 }
 
 void ControlImpl::setEnabled(bool on)
@@ -382,7 +394,7 @@ void ControlImpl::setEnabled(bool on)
 
 bool ControlImpl::tabStop() const
 {
-    return w_ && shown_ && w_->isEnabled();
+    return w_ && shown_ && !w_->testAttribute(Qt::WA_Disabled);
 }
 
 // ---- Fonts and colours -------------------------------------------------------------------

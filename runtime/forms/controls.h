@@ -81,6 +81,7 @@ public:
     bool tabStop() const;
     void detach() { dead_ = true; }
     void postFocus(bool gained);
+    void blockClickFocus(bool block);
 
 private:
     void buildEdit(const ControlDef& d, QWidget* parent);
@@ -121,6 +122,7 @@ private:
     int comboDropH_ = 0;
     QRect geom_;
     bool shown_ = true;
+    Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
 
     bool coding_ = false;            // code is changing the control: no event
     bool dead_ = false;

@@ -17,6 +17,7 @@ class FormImpl;
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(FormImpl& form);
+    FormImpl& form() { return form_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -82,6 +83,7 @@ private:
     std::vector<std::unique_ptr<ControlImpl>> controls_;
     std::map<std::string, ControlImpl*> byName_;   // upper-case names
     ControlImpl* focusHolder_ = nullptr;
+    bool enabled_ = true;
     bool closed_ = false;
     bool unloading_ = false;
     bool dying_ = false;

@@ -44,6 +44,44 @@ QSize clientFor(int outerW, int outerH)
     return {std::max(1, outerW - 2 * kFrameBorder), std::max(1, outerH - 2 * kFrameBorder - kFrameCaption)};
 }
 
+// A disabled window takes no input but keeps its look, as the system's do (Qt would grey
+// every control of it). Installed before the key state, so that keys still count as down.
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+            break;
+        default:
+            return false;
+        }
+        if (!obj->isWidgetType())
+            return false;
+        auto* win = dynamic_cast<detail::FormWindow*>(static_cast<QWidget*>(obj)->window());
+        return win && !win->form().enabled();
+    }
+};
+
+void installInputGate()
+{
+    static InputGate* gate = nullptr;
+    if (gate || !qApp)
+        return;
+    gate = new InputGate;
+    gate->setParent(qApp);
+    qApp->installEventFilter(gate);
+}
+
 } // namespace
 
 namespace detail {
@@ -80,6 +118,8 @@ void FormWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
+    if (!form_.enabled())   // a disabled window has no working close box
+        return;
     // A close request runs at once, unless a procedure is running: then when it returns.
     QPointer<FormWindow> self(this);
     FormImpl* form = &form_;
@@ -123,6 +163,7 @@ FormImpl::FormImpl(const FormDef& def)
                clientFor(def.outerW ? def.outerW : 640, def.outerH ? def.outerH : 480).height(),
                def.back.value_or(colour::white))
 {
+    installInputGate();
     installKeyState();
     win_ = new FormWindow(*this);
     win_->setObjectName(QString::fromStdString(name_));
@@ -228,12 +269,17 @@ bool FormImpl::visible() const
 
 void FormImpl::setEnabled(bool on)
 {
-    win_->setEnabled(on);
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    // Qt gives the focus on a mouse press before any filter sees it.
+    for (auto& c : controls_)
+        c->blockClickFocus(!on);
 }
 
 bool FormImpl::enabled() const
 {
-    return win_->isEnabled();
+    return enabled_;
 }
 
 void FormImpl::minimise()

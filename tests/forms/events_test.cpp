@@ -387,3 +387,26 @@ TEST_F(Events, CodeCanGiveTheFocusToAHiddenBoxThatTabNeverReaches)
     h.runQueue();
     EXPECT_EQ(h.log, (Log{"TESTFORM_MOUSEUP", "TESTFORM_CLICK"}));
 }
+
+TEST_F(Events, ADisabledFormTakesNoInputButKeepsItsControlsAsTheyAre)
+{
+    form->setEnabled(false);
+    EXPECT_FALSE(form->enabled());
+    EXPECT_TRUE(c("EDIT1").enabled());
+    EXPECT_FALSE(c("EDIT3").enabled());
+    h.click(c("BUTTON1"));
+    h.clickForm(*form, 350, 250);
+    QTest::keyClicks(c("EDIT1").widget(), "1");
+    h.requestClose(*form);
+    h.runQueue();
+    EXPECT_EQ(h.log, Log{});
+    EXPECT_EQ(c("EDIT1").text(), "");
+    EXPECT_FALSE(form->closed());
+    h.keyPress(c("EDIT1").widget(), Qt::Key_F5);
+    EXPECT_TRUE(keyDown(VK_F5));   // the key state still sees the keyboard
+
+    form->setEnabled(true);
+    h.click(c("BUTTON1"));
+    h.runQueue();
+    EXPECT_EQ(h.log.back(), "BUTTON1_ON");
+}
