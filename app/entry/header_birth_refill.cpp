@@ -40,6 +40,7 @@ void COMBO1_CHANGE()
         // Index n stays year n; the year chosen before is dropped whatever the era.
         M.COMBO2->clearItems();
         fill(*M.COMBO2, yearItems(eraLastYear(era)));
+        M.COMBO2->setListIndex(-1);
     }
     M.MAINFORM->setFocus();
     M.EDIT35->setText("");

@@ -1,6 +1,7 @@
 #include "app/entry/header_entry.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ std::string firstCharacter(const std::string& utf8)
     unsigned char lead = static_cast<unsigned char>(utf8[0]);
     size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     return utf8.substr(0, std::min(n, utf8.size()));
+}
+
+// Characters as the box counts them (a line break two), for selecting the whole text.
+int characterCount(const std::string& utf8)
+{
+    return int(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 struct DigitBox {
@@ -79,37 +86,50 @@ const std::vector<PatientBox>& patientBoxes()
 
 void removeSelection(rt::Control& box)
 {
-    box.setSel(-1, 0);
+    // The caret stays at the end the selection had, where the next key goes.
+    box.setSel(box.selStart() + box.selLength(), 0);
 }
 
 void selectWholeText(rt::Control& box)
 {
-    box.setSel(0, -1);
+    box.setSel(0, characterCount(box.text()));
+}
+
+std::string oneDigitValue(const std::string& text)
+{
+    // Line breaks go first, so a digit followed by Enter keeps its place, ０ included.
+    std::string trimmed = rt::trimBlanks(withoutLineBreaks(text));
+    bool accepted = trimmed == "0" || trimmed == "０" || rt::val(rt::toNarrow(trimmed)) != 0;
+    return accepted ? firstCharacter(rt::toWide(trimmed)) : std::string();
 }
 
 void oneDigitChange(rt::Control& box, rt::Control& next)
 {
     std::string text = box.text();
     countChange();
-    // Line breaks go first, so a digit followed by Enter keeps its place, ０ included.
-    std::string trimmed = rt::trimBlanks(withoutLineBreaks(text));
-    bool accepted = trimmed == "0" || trimmed == "０" || rt::val(rt::toNarrow(trimmed)) != 0;
-    box.setText(accepted ? firstCharacter(rt::toWide(trimmed)) : std::string());
+    box.setText(oneDigitValue(text));
     next.setFocus();
 }
 
-bool takeEnter(rt::Control& box, LineBreaks which)
+std::optional<std::string> enteredText(std::string text, LineBreaks which)
 {
-    std::string text = box.text();
     size_t p = text.find("\r\n");
     if (p == std::string::npos)
-        return false;
-    countChange();
+        return std::nullopt;
     if (which == LineBreaks::All)
         text = withoutLineBreaks(text);
     else
         text.erase(p, 2);
-    box.setText(rt::trimBlanks(text));
+    return rt::trimBlanks(text);
+}
+
+bool takeEnter(rt::Control& box, LineBreaks which)
+{
+    std::optional<std::string> entered = enteredText(box.text(), which);
+    if (!entered)
+        return false;
+    countChange();
+    box.setText(*entered);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Header entry of the main window: the payer and recipient digit boxes, the patient fields,
 // the issue date with its validity days and last valid date, the birth-date era list, the
 // refill and dispensing-done boxes, and the click on the form surface.
+#include <optional>
 #include <string>
 
 namespace rt {
@@ -31,6 +32,8 @@ void removeSelection(rt::Control& box);
 // Selects the box's whole text without scrolling.
 void selectWholeText(rt::Control& box);
 
+// What a one-digit box keeps of its text: one full-width character, or nothing.
+std::string oneDigitValue(const std::string& text);
 // The rule of a one-digit box: counts the change, keeps one full-width digit (or the box
 // empties) and moves the focus to `next`.
 void oneDigitChange(rt::Control& box, rt::Control& next);
@@ -40,6 +43,8 @@ void oneDigitChange(rt::Control& box, rt::Control& next);
 // CR LF of a box that may hold more lines), trims blanks and writes the text back.
 enum class LineBreaks { All, FirstOnly };
 bool takeEnter(rt::Control& box, LineBreaks which);
+// The text an Enter leaves (the same rule without the box); nullopt while there is no CR LF.
+std::optional<std::string> enteredText(std::string text, LineBreaks which);
 
 // The last valid date from EDIT50 and EDIT58 into EDIT59; days that give no date empty both
 // boxes, an issue date that is no date empties EDIT59.
