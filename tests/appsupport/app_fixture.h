@@ -14,6 +14,15 @@
 namespace palvex::test {
 
 class MainformTest : public ::testing::Test {
+public:
+    // Bytes of a file, path relative to the program folder.
+    static std::string bytes(const std::string& relative);
+    static void writeBytes(const std::string& relative, const std::string& data);
+    // A CP932 file from UTF-8 text.
+    static void writeSjis(const std::string& relative, const std::string& utf8);
+    // A copy of a fixture file (tests/fixtures/...) into the program folder.
+    static void copyFixture(const std::string& fixture, const std::string& relative);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -27,13 +36,6 @@ protected:
     void runStart() { h.runQueue(); }
 
     std::string folder() const { return dir_.path().toStdString(); }
-    // Bytes of a file, path relative to the program folder.
-    static std::string bytes(const std::string& relative);
-    static void writeBytes(const std::string& relative, const std::string& data);
-    // A CP932 file from UTF-8 text.
-    static void writeSjis(const std::string& relative, const std::string& utf8);
-    // A copy of a fixture file (tests/fixtures/...) into the program folder.
-    static void copyFixture(const std::string& fixture, const std::string& relative);
 
     rt::test::Harness h;
     std::unique_ptr<rt::Form> mainform;
