@@ -45,9 +45,10 @@ QFont pixelFont(const std::string& face, int pixels, bool bold, bool italic)
 
 QFont pointFont(const std::string& face, int points, bool bold, bool italic)
 {
-    QFont f = baseFont(face, bold, italic);
-    f.setPointSize(std::max(1, points));
-    return f;
+    // Points at the system's 96 dots per inch, rounded as its MulDiv does, whatever the
+    // X server's own resolution: control tables were laid out for that.
+    const int pixels = (std::max(1, points) * 96 + 36) / 72;
+    return pixelFont(face, pixels, bold, italic);
 }
 
 FormPicture::FormPicture(int width, int height, Rgb back)

@@ -17,7 +17,7 @@ namespace rt {
 QString installedFace(const std::string& face);
 // A font of the system's face whose character height (em) is `pixels` pixels.
 QFont pixelFont(const std::string& face, int pixels, bool bold = false, bool italic = false);
-// The same for a size in points (control tables).
+// The same for a size in points (control tables), at 96 dots per inch.
 QFont pointFont(const std::string& face, int points, bool bold = false, bool italic = false);
 
 class FormPicture : public Picture {

@@ -1,6 +1,12 @@
 // Message and input boxes, pauses and the key state.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/forms/test_form.h"
@@ -92,4 +98,43 @@ TEST(Loop, APassRunsTheQueueThenThePollThenPauses)
     EXPECT_EQ(log, (std::vector<std::string>{"event", "poll F2"}));
     EXPECT_EQ(h.errors, std::vector<int>{ERR_OVERFLOW});
     EXPECT_EQ(h.pauses, std::vector<int>{20});
+}
+
+// The Qt boxes of the program itself, answered by a user typing and clicking.
+TEST(QtDialogs, AnswersMapToTheSystemsCodesAndTheInputStopsAtSixtyFourBytes)
+{
+    rt::test::app();
+    setDialogProvider(nullptr);
+    auto whenUp = [](std::function<void(QWidget*)> act) {
+        QTimer::singleShot(0, [act] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            act(w);
+        });
+    };
+    whenUp([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "保存しますか？\n変更は失われます。");
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(msgBox("保存しますか？\r\n変更は失われます。", MB_YESNOCANCEL | MB_ICONQUESTION, "保存"), IDNO);
+
+    whenUp([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "山田");
+        edit->selectAll();
+        rt::test::typeInto(edit, QString(30, QChar(u'薬')) + "abcdef");   // 60 + 6 bytes typed
+        EXPECT_EQ(edit->text(), QString(30, QChar(u'薬')) + "abcd");
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    std::string thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty += "薬";
+    EXPECT_EQ(inputBox("氏名", "入力", "山田"), thirty + "abcd");
+
+    whenUp([](QWidget* w) { w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); });
+    EXPECT_EQ(inputBox("氏名", "入力"), "\x1b");
 }

@@ -92,10 +92,10 @@ TEST_F(Events, WhatCodeSetsRaisesNothing)
 
 TEST_F(Events, TypingAndPastingRaiseChange)
 {
-    h.type(c("EDIT1"), "abc");
+    h.type(c("EDIT1"), "山田\n1");
     h.runQueue();
-    EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "EDIT1_CHANGE"), 3);
-    EXPECT_EQ(c("EDIT1").text(), "abc");
+    EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "EDIT1_CHANGE"), 4);
+    EXPECT_EQ(c("EDIT1").text(), "山田\r\n1");
 
     h.log.clear();
     c("EDIT5").setSel(0, 0);

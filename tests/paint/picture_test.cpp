@@ -110,6 +110,9 @@ TEST_F(PictureTest, DrawingStateStartsAsTheSystemsPicture)
     EXPECT_EQ(installedFace("ＭＳ Ｐゴシック"), "IPAPGothic");
     EXPECT_EQ(installedFace("ＭＳ Ｐ明朝"), "IPAPMincho");
     EXPECT_EQ(QFontInfo(pic.font()).family(), "IPAMincho");   // installed, not a substitute
+    // Control tables give points, taken at 96 dots per inch whatever the screen says.
+    for (auto [points, pixels] : {std::pair{14, 19}, {12, 16}, {10, 13}, {17, 23}})
+        EXPECT_EQ(pointFont("ＭＳ 明朝", points).pixelSize(), pixels) << points;
 }
 
 TEST_F(PictureTest, TextSitsAtTheTopLeftOfItsCellAndPaintsOnlyGlyphs)

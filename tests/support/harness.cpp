@@ -141,10 +141,25 @@ void Harness::keyRelease(QWidget* w, int qtKey, int modifiers, bool autoRepeat)
     QApplication::sendEvent(w, &e);
 }
 
+void typeInto(QWidget* w, const QString& text)
+{
+    // One key stroke per character, carrying its text, as a committed input method gives it.
+    for (QChar ch : text) {
+        if (ch == QChar('\r'))
+            continue;
+        const int key = ch == QChar('\n') ? Qt::Key_Return : ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown;
+        const QString t = ch == QChar('\n') ? QStringLiteral("\r") : QString(ch);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 void Harness::type(Control& c, const std::string& utf8)
 {
     focus(c);
-    QTest::keyClicks(c.widget(), QString::fromStdString(utf8));
+    typeInto(c.widget(), QString::fromStdString(utf8));
     QApplication::processEvents();
 }
 

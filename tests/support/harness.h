@@ -2,6 +2,7 @@
 // Drives forms in tests as a user would: headless (QT_QPA_PLATFORM=offscreen), with message
 // and input boxes answered from a script and every box shown kept for reading back.
 #include <QImage>
+#include <QString>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +20,9 @@ namespace rt::test {
 
 // The test program's QApplication, made on first use (offscreen unless told otherwise).
 QApplication& app();
+
+// Types text into a widget, one key stroke per character (Japanese included; LF is Enter).
+void typeInto(QWidget* w, const QString& text);
 
 // One box as it was shown.
 struct ShownBox {
