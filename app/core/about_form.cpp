@@ -236,7 +236,7 @@ void BUTTON22_ON()
     M.MAINFORM->setEnabled(true);
     raiseMainform();
     M.MAINFORM->minimise();
-    rt::shellOpen(rt::programFolder() + "/readme.txt");
+    rt::shellOpen("readme.txt");   // the current folder is the program folder
 }
 
 // The form has no close box; should the desktop close it all the same, the main window must
