@@ -445,6 +445,15 @@ TEST_F(Header, IssueDateWithTheLastDateOmitted)
     EXPECT_EQ(M.EDIT50->text(), "令和06年06月03日");
     EXPECT_EQ(M.EDIT35->text(), "49");
     EXPECT_TRUE(h.dialogs.shown.empty());
+
+    // With a whole birth date an untested text has no age: it is refused, not read as year 0.
+    h.answer(rt::IDOK);
+    pasteInto(M.EDIT50, "", "2024/04/01\r\n");
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "交付年月日入力異常");
+    EXPECT_EQ(M.EDIT50->text(), "");
+    EXPECT_EQ(M.EDIT35->text(), "");
+    EXPECT_EQ(focusName(), "EDIT50");
 }
 
 // ---- Validity days and last valid date ---------------------------------------------------------
