@@ -1,6 +1,7 @@
 #include "app/core/startup.h"
 
 #include <QString>
+#include <QSysInfo>
 
 #include "app/core/mainform_def.h"
 #include "app/core/mainform_paint.h"
@@ -104,6 +105,7 @@ void SET_MODULE_VALUES()
     M.QUIET_SAVE = 0;
     M.ISSUE_DATE_QUIET = 0;
     M.AUTO_ISSUE_DATE = 0;
+    M.OS_NAME = QSysInfo::prettyProductName().toStdString();
 }
 
 void PREPARE_MAINFORM_WINDOW()
