@@ -229,6 +229,13 @@ void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
         if (!coding_)
             post("CLICK");
     });
+    // A multiple-selection list also reports the caret moved by an arrow key, selection
+    // changed or not, as the system's does.
+    if (d.style & S_MULTISEL)
+        QObject::connect(l, &QListWidget::currentRowChanged, watch_.get(), [this] {
+            if (!coding_ && keyNav_)
+                post("CLICK");
+        });
 }
 
 void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
@@ -805,6 +812,7 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(ev);
         const bool press = ev->type() == QEvent::KeyPress;
+        keyNav_ = press;
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
             if (!press)
@@ -815,6 +823,13 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
             }
             if (!k->isAutoRepeat())   // a held Tab moves once
                 form_.tabMove(!(k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier)));
+            return true;
+        }
+        // Space toggles the row at the caret and nothing more (Qt would also search for a
+        // row starting with a blank, and every mark row does).
+        if (list_ && list_->selectionMode() == QAbstractItemView::MultiSelection && k->key() == Qt::Key_Space) {
+            if (press && list_->currentItem())
+                list_->currentItem()->setSelected(!list_->currentItem()->isSelected());
             return true;
         }
         // Enter on a button, check box or radio button: pressed while held, clicked on release.

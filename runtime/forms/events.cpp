@@ -343,8 +343,10 @@ void pause(int ms)
 
 void loopPass(const std::function<void()>& poll)
 {
-    processMessages();
     runEvents();
+    // Messages after the pump: a key stroke reaches its control just before the poll, and the
+    // events it raises run at the next pump, after the loop's own step for that key.
+    processMessages();
     if (poll)
         statement(poll);
     pause(20);

@@ -114,7 +114,7 @@ void pause(int ms);
 // Tests replace the sleep (to count pauses instead of waiting).
 void setPauseHook(std::function<void(int)> hook);
 
-// One pass of the main loop: messages, the pump, `poll` (the loop's own key steps), 20 ms.
+// One pass of the main loop: the pump, messages, `poll` (the loop's own key steps), 20 ms.
 void loopPass(const std::function<void()>& poll = {});
 
 } // namespace rt

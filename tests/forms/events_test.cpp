@@ -161,6 +161,15 @@ TEST_F(Events, ListClickTogglesARowAndRaisesClick)
     EXPECT_FALSE(c("LIST1").selected(2));
     EXPECT_TRUE(c("LIST1").selected(3));
     EXPECT_EQ(c("LIST1").listIndex(), 2);
+
+    // Keys: an arrow moves the caret (and reports it), Space toggles the row there.
+    h.log.clear();
+    h.key(c("LIST1"), Qt::Key_Down);
+    h.key(c("LIST1"), Qt::Key_Space);
+    h.runQueue();
+    EXPECT_EQ(h.log, (Log{"LIST1_CLICK", "LIST1_CLICK"}));
+    EXPECT_EQ(c("LIST1").listIndex(), 3);
+    EXPECT_FALSE(c("LIST1").selected(3));
 }
 
 TEST_F(Events, FocusMovedByCodeRaisesKillBeforeSetAfterTheRunningProcedure)
