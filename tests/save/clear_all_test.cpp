@@ -1,0 +1,124 @@
+// Clear all at the end of a save and behind the new button: the lock record, the mark
+// columns, the open file's name and the blank form.
+#include <gtest/gtest.h>
+
+#include "app/core/module.h"
+#include "app/store/store.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/single_record.h"
+#include "runtime/files/text_file.h"
+#include "runtime/forms/events.h"
+#include "runtime/text/text.h"
+#include "tests/save/save_fixture.h"
+
+namespace palvex::test {
+namespace {
+
+const std::string kOpened = "2024_06_03_山田　太郎.palv";
+const std::string kLock = "USERS/職員_PC1";
+
+class ClearAll : public SaveTest {
+protected:
+    // This terminal's lock record naming the open prescription, with bytes of its own after the field.
+    void givenLockRecord()
+    {
+        M.USER_KEY = " 職員_PC1 ";
+        rt::writePathFile(kLock, folder() + "/SYO_DATA/" + kOpened);
+        std::string record = rt::readFileBytes(kLock);
+        record.replace(1900, 100, std::string(100, '#'));
+        rt::writeFileBytes(kLock, record);
+    }
+    static void expectBlankMarkColumns()
+    {
+        for (rt::Control* list : {M.LIST7, M.LIST15}) {
+            ASSERT_EQ(list->count(), 1000) << list->name();
+            for (int i = 0; i < 1000; ++i) {
+                ASSERT_EQ(list->itemText(i), "  □") << list->name() << " row " << i;
+                ASSERT_FALSE(list->selected(i)) << list->name() << " row " << i;
+            }
+        }
+    }
+};
+
+TEST_F(ClearAll, CompletedSaveReleasesTheLockRecordAndBlanksTheMarks)
+{
+    givenLockRecord();
+    rt::writeFileBytes("SYO_DATA/" + kOpened, rt::toSjis("旧\r\n"));
+    M.LIST2->addItem(kOpened);
+    fillComplete();
+    M.EDIT66->setText(kOpened);
+    h.answer(rt::IDYES);
+    presses = {"BUTTON142", "BUTTON133"};
+
+    save();
+
+    const std::string record = rt::readFileBytes(kLock);
+    ASSERT_EQ(record.size(), 2000u);
+    EXPECT_EQ(record.substr(0, 1900), std::string(1900, ' '));
+    EXPECT_EQ(record.substr(1900), std::string(100, '#'));
+    expectBlankMarkColumns();
+    EXPECT_EQ(M.EDIT66->text(), "");
+    EXPECT_EQ(M.CHANGE_COUNT, 0);
+    EXPECT_EQ(M.LIST2->count(), 1);
+    EXPECT_EQ(M.LIST2->itemText(0), kOpened);
+}
+
+TEST_F(ClearAll, LockRecordIsTouchedOnlyForAnOpenPrescription)
+{
+    givenLockRecord();
+    const std::string before = rt::readFileBytes(kLock);
+    M.EDIT66->setText("　");
+    ZENBU_KESU();
+    EXPECT_EQ(rt::readFileBytes(kLock), before);
+
+    // An open prescription but no record file: nothing is created.
+    rt::removeFile(kLock);
+    M.EDIT66->setText(kOpened);
+    ZENBU_KESU();
+    EXPECT_FALSE(rt::fileExists(kLock));
+    EXPECT_EQ(M.EDIT66->text(), "");
+}
+
+TEST_F(ClearAll, NewButton)
+{
+    const struct {
+        const char* label;
+        int changes;
+        std::vector<int> answers;
+        std::deque<std::string> presses;
+        std::vector<std::string> titles;
+        bool cleared;
+        bool saved;
+    } cases[] = {
+        {"unchanged, No", 0, {rt::IDNO}, {}, {"新規作成"}, false, false},
+        {"unchanged, Yes", 0, {rt::IDYES}, {}, {"新規作成"}, true, false},
+        {"changed, not saved, No", 4, {rt::IDNO, rt::IDNO}, {}, {"ファイルに保存？", "新規作成"}, false, false},
+        {"changed, not saved, Yes", 4, {rt::IDNO, rt::IDYES}, {}, {"ファイルに保存？", "新規作成"}, true, false},
+        // After a save the new button does nothing more: the save has cleared the form.
+        {"changed, saved", 4, {rt::IDYES, rt::IDYES}, {"BUTTON142"}, {"ファイルに保存？", "保存"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        h.dialogs.shown.clear();
+        for (const std::string& f : storedNames())
+            rt::removeFile("SYO_DATA/" + f);
+        fillMinimal();
+        M.LIST7->setSelected(1, true);
+        M.CHANGE_COUNT = c.changes;
+        for (int a : c.answers)
+            h.answer(a);
+        presses = c.presses;
+
+        rt::callProcedure("BUTTON18_ON");
+        h.runQueue();
+
+        EXPECT_EQ(titlesShown(), c.titles);
+        EXPECT_EQ(M.EDIT33->text(), c.cleared ? "" : "山田　太郎");
+        EXPECT_EQ(M.CHANGE_COUNT, c.cleared ? 0 : c.changes);
+        EXPECT_EQ(M.LIST7->selected(1), !c.cleared);
+        EXPECT_EQ(storedNames().size(), c.saved ? 1u : 0u);
+    }
+}
+
+} // namespace
+} // namespace palvex::test
