@@ -1,4 +1,3 @@
-#include "app/store/clear_all.h"
 #include "app/store/form11.h"
 #include "app/store/form13.h"
 #include "app/store/save.h"
@@ -11,7 +10,6 @@ void registerStoreProcedures()
     registerSaveProcedures();
     registerForm11Procedures();
     registerForm13Procedures();
-    registerClearAllProcedures();
 }
 
 } // namespace palvex

@@ -1,6 +1,5 @@
 #pragma once
-// The prescription file store as the rest of the program calls it: the save, clear-all and the
-// new button.
+// The prescription file store as the rest of the program calls it: the save and clear all.
 namespace palvex {
 
 // The save of the prescription on the main window (the "保 存" button). Always returns to its
@@ -11,10 +10,7 @@ void BUTTON16_ON();
 // columns, forgets EDIT66 and resets the main window to a blank prescription.
 void ZENBU_KESU();
 
-// New prescription: offers to save unsaved changes, asks, then clears all.
-void BUTTON18_ON();
-
-// Registers the event procedures of the save, its two dialogs and the new button.
+// Registers the event procedures of the save and its two dialogs.
 void registerStoreProcedures();
 
 } // namespace palvex

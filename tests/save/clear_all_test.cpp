@@ -1,5 +1,5 @@
-// Clear all at the end of a save and behind the new button: the lock record, the mark
-// columns, the open file's name and the blank form.
+// Clear all at the end of a save: the lock record, the mark columns, the open file's name and
+// the blank form.
 #include <gtest/gtest.h>
 
 #include "app/core/module.h"
@@ -7,7 +7,6 @@
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
 #include "runtime/files/text_file.h"
-#include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 #include "tests/save/save_fixture.h"
 
@@ -77,47 +76,6 @@ TEST_F(ClearAll, LockRecordIsTouchedOnlyForAnOpenPrescription)
     ZENBU_KESU();
     EXPECT_FALSE(rt::fileExists(kLock));
     EXPECT_EQ(M.EDIT66->text(), "");
-}
-
-TEST_F(ClearAll, NewButton)
-{
-    const struct {
-        const char* label;
-        int changes;
-        std::vector<int> answers;
-        std::deque<std::string> presses;
-        std::vector<std::string> titles;
-        bool cleared;
-        bool saved;
-    } cases[] = {
-        {"unchanged, No", 0, {rt::IDNO}, {}, {"新規作成"}, false, false},
-        {"unchanged, Yes", 0, {rt::IDYES}, {}, {"新規作成"}, true, false},
-        {"changed, not saved, No", 4, {rt::IDNO, rt::IDNO}, {}, {"ファイルに保存？", "新規作成"}, false, false},
-        {"changed, not saved, Yes", 4, {rt::IDNO, rt::IDYES}, {}, {"ファイルに保存？", "新規作成"}, true, false},
-        // After a save the new button does nothing more: the save has cleared the form.
-        {"changed, saved", 4, {rt::IDYES, rt::IDYES}, {"BUTTON142"}, {"ファイルに保存？", "保存"}, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        h.dialogs.shown.clear();
-        for (const std::string& f : storedNames())
-            rt::removeFile("SYO_DATA/" + f);
-        fillMinimal();
-        M.LIST7->setSelected(1, true);
-        M.CHANGE_COUNT = c.changes;
-        for (int a : c.answers)
-            h.answer(a);
-        presses = c.presses;
-
-        rt::callProcedure("BUTTON18_ON");
-        h.runQueue();
-
-        EXPECT_EQ(titlesShown(), c.titles);
-        EXPECT_EQ(M.EDIT33->text(), c.cleared ? "" : "山田　太郎");
-        EXPECT_EQ(M.CHANGE_COUNT, c.cleared ? 0 : c.changes);
-        EXPECT_EQ(M.LIST7->selected(1), !c.cleared);
-        EXPECT_EQ(storedNames().size(), c.saved ? 1u : 0u);
-    }
 }
 
 } // namespace
