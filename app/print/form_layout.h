@@ -40,8 +40,12 @@ struct Step {
     When when;              // drawn only when it holds
 };
 
+// Which print draws the form: the batch print places the A4 side labels 処 and 方 lower and
+// leaves a two-blank gap for empty validity days on A4 too.
+enum class Run { Single, Batch };
+
 // The sheet: everything but the drug rows and the end-of-list rule, in drawing order.
-const std::vector<Step>& pageSteps(Paper paper);
+const std::vector<Step>& pageSteps(Paper paper, Run run = Run::Single);
 // One drug row (Sheet::row j from 1 to 21, Sheet::line k).
 const std::vector<Step>& drugRowSteps(Paper paper);
 // The end-of-list rule, drawn in Sheet::row.

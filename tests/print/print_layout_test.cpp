@@ -158,8 +158,11 @@ TEST_F(PrintLayoutTest, EverySheetCarriesTitleFrameAndTopBoxes)
             EXPECT_EQ(page.lineAt(P.titleY + kMargin, 5), "処 方 箋");
             EXPECT_EQ(page.find("(この処方せんは、どの保険薬局でも有効です。)").size(), 1u);
             EXPECT_TRUE(at(page, "公費負担者番号", P.captionX, P.captionY));
-            for (const char* label : {"患", "者", "公費負担医療", "の受給者番号"})
+            for (const char* label : {"患", "者"})
                 EXPECT_EQ(page.find(label).size(), 1u) << label;
+            const bool onA4 = P.paper == Paper::A4;
+            EXPECT_TRUE(at(page, "公費負担医療", onA4 ? 760 : 225, onA4 ? 1390 : 760));
+            EXPECT_TRUE(at(page, "の受給者番号", onA4 ? 760 : 225, onA4 ? 1510 : 840));
             for (const char* label : {"処", "方"})   // the title's and the side label
                 EXPECT_EQ(page.find(label).size(), 2u) << label;
             // The payer and recipient digits at their cells; the empty third cell parts the payer
