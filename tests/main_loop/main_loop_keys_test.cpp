@@ -358,13 +358,13 @@ TEST_F(MainLoopKeys, SeveralArrowsMoveInTurnWithinOnePass)
     EXPECT_EQ(focusName(), "EDIT2");
     EXPECT_EQ(h.pauses, (std::vector<int>{200, 200}));
 
-    // From the text selected by its focus procedure, the moved-to box keeps its text.
+    // Up to EDIT5, Down back to EDIT14, Right on to EDIT15; moving changes no text.
     box("EDIT5").setText("３");
     box("EDIT14").setFocus();
     settle();
     hold({VK_UP, VK_DOWN, VK_RIGHT});
     MAIN_LOOP_KEYS();
-    EXPECT_EQ(focusName(), "EDIT15") << "Up to EDIT5, Down back to EDIT14, Right on to EDIT15";
+    EXPECT_EQ(focusName(), "EDIT15");
     EXPECT_EQ(h.pauses, (std::vector<int>{200, 200, 200}));
     EXPECT_EQ(box("EDIT5").text(), "３");
 }
