@@ -145,6 +145,7 @@ int pendingEvents()
 void clearEvents()
 {
     st().queue.clear();
+    st().held.clear();
 }
 
 const EventArgs& eventArgs()

@@ -56,7 +56,7 @@ struct EventArgs {
 // than kQueueLimit entries; returns whether it was queued. Form events use the form's name.
 bool postEvent(const std::string& control, const std::string& event, EventArgs args = {});
 int pendingEvents();
-void clearEvents();
+void clearEvents();   // also drops close requests held for a running procedure
 
 // The arguments of the event whose procedure is running (zeros for a direct call).
 const EventArgs& eventArgs();

@@ -247,6 +247,11 @@ TEST_F(Events, TabRingSkipsHiddenAndDisabledAndPassesThroughTheForm)
     EXPECT_EQ(form->focusedControl(), &c("EDIT2"));
     EXPECT_EQ(c("EDIT1").text(), "");
     EXPECT_EQ(c("EDIT2").text(), "");
+
+    // Ctrl+Tab types a tab into an edit box and leaves the focus there.
+    h.key(c("EDIT2"), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(c("EDIT2").text(), "\t");
+    EXPECT_EQ(form->focusedControl(), &c("EDIT2"));
 }
 
 TEST_F(Events, EnterAndSpaceOnAButtonClickOnRelease)
