@@ -39,6 +39,11 @@ struct Module {
     std::string USER_KEY;
     std::string OS_NAME;        // short name of the operating system, for the about form's mail
 
+    // The stored-prescription lists: the row limit (HIRA_HYOUJI_KEN) and the search criterion.
+    std::string LIST_MAX_ROWS = "100";
+    std::string SEARCH_TEXT;
+    int16_t SEARCH_MODE = 0;
+
     // Local options, set by the reset from their option files.
     std::string OMIT_LAST_DATE = "0";
     std::string PRINT_SIZE = "1";
