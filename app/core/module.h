@@ -48,6 +48,12 @@ struct Module {
     std::string OMIT_LAST_DATE = "0";
     std::string PRINT_SIZE = "1";
 
+    // Drug sets: the set the editor works on, the set being applied and FORM9's answer.
+    int16_t DRUG_SET_NO = 0;
+    std::string DRUGSET_NAME_SHOWN;
+    std::string DRUGSET_TEXT_SHOWN;
+    std::string FORM9_ANSWER;
+
     // Department and doctor lists as the reset read them, entries from 1; entry 0 stays empty.
     using Table = std::array<std::string, 501>;
     Table DEPT_LINES, DEPT_NAMES, DEPT_ITEMS;
