@@ -4,6 +4,8 @@
 
 int main(int argc, char** argv)
 {
+    // Positions on the window are true pixels of the screen.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     return palvex::launcher::launch();
 }

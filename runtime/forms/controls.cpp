@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -228,6 +229,10 @@ void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
     QObject::connect(l, &QListWidget::itemSelectionChanged, watch_.get(), [this] {
         if (!coding_)
             post("CLICK");
+    });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, watch_.get(), [this] {
+        if (!coding_)
+            post("DBLCLICK");
     });
     // A multiple-selection list also reports the caret moved by an arrow key, selection
     // changed or not, as the system's does.
@@ -498,8 +503,16 @@ void ControlImpl::setChecked(bool on)
 {
     if (!button_ || kind_ == Kind::Button)
         return;
+    // An exclusive button would refuse to untick.
+    if (QButtonGroup* g = button_->group()) {
+        const bool exclusive = g->exclusive();
+        g->setExclusive(exclusive && on);
+        button_->setChecked(on);
+        g->setExclusive(exclusive);
+        return;
+    }
     const bool exclusive = button_->autoExclusive();
-    button_->setAutoExclusive(exclusive && on);   // an exclusive button would refuse to untick
+    button_->setAutoExclusive(exclusive && on);
     button_->setChecked(on);
     button_->setAutoExclusive(exclusive);
 }
@@ -535,7 +548,11 @@ void ControlImpl::addItem(const std::string& utf8)
         list_->insertItem(at, t);
     } else if (combo_) {
         const int at = (style_ & S_SORTED) ? sortedPos(itemsOf(combo_), t) : combo_->count();
+        const bool none = combo_->currentIndex() < 0;
         combo_->insertItem(at, t);
+        // A drop-down list chooses nothing by itself when its first item arrives.
+        if (none)
+            combo_->setCurrentIndex(-1);
     }
     coding_ = false;
 }
