@@ -1,6 +1,7 @@
 #include "app/store/save.h"
 
 #include <ctime>
+#include <optional>
 
 #include "app/core/module.h"
 #include "app/store/form11.h"
@@ -125,7 +126,8 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
                 continue;
             return second;
         }
-        default:
+        case kCancel:
+        default:   // a close without a button left the cancel set before
             return std::nullopt;
         }
     }
