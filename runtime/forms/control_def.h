@@ -19,6 +19,7 @@ enum Style : unsigned {
     S_MULTISEL = 1u << 5,   // list: a click toggles a row
     S_SORTED = 1u << 6,     // list, combo
     S_NOSCROLL = 1u << 7,   // list without a scroll bar
+    S_GROUP = 1u << 8,      // radio: the first of a new group (the radios after it, up to the next, are exclusive)
 };
 
 struct Rgb {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -189,8 +191,14 @@ FormImpl::FormImpl(const FormDef& def)
         }
     }
 
+    QButtonGroup* radios = nullptr;
     for (const ControlDef& d : def.controls) {
         auto c = std::make_unique<ControlImpl>(*this, d, win_, def.font);
+        if (d.kind == Kind::Radio) {
+            if (!radios || (d.style & S_GROUP))
+                radios = new QButtonGroup(win_);
+            radios->addButton(qobject_cast<QAbstractButton*>(c->widget()));
+        }
         const std::string key = upper(d.name);
         if (byName_.count(key))
             throw std::logic_error("control defined twice: " + d.name);
