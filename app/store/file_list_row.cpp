@@ -1,0 +1,160 @@
+#include "app/store/file_list_row.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "app/core/module.h"
+#include "app/store/open_lock.h"
+#include "app/store/stored_file.h"
+#include "runtime/error.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/list_file.h"
+#include "runtime/forms/events.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+std::string column(std::string_view value, int width)
+{
+    return rt::padRightB(rt::trimBlanks(value), width);
+}
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+// Line n (from 1) of the stored lines, empty when the file lacks it.
+std::string lineOf(const std::vector<std::string>& lines, int n)
+{
+    return n >= 1 && static_cast<size_t>(n) <= lines.size() ? lines[n - 1] : std::string();
+}
+
+std::string doctorName(const std::vector<std::string>& doctors, const std::string& line28)
+{
+    const long long n = rt::roundHalfAway(rt::val(line28));
+    if (n < 1 || n > static_cast<long long>(doctors.size()))
+        return {};
+    return doctors[static_cast<size_t>(n - 1)];
+}
+
+} // namespace
+
+std::string fileListRowText(const FileListRow& r)
+{
+    return column(std::to_string(r.number), 4) + " " + column(r.patientName, 16) + " " +
+           column(r.fileTime, 19) + blanks(2) + column(r.age, 3) + blanks(3) + column(r.birthDate, 16) +
+           blanks(2) + column(r.issueDate, 16) + blanks(2) + column(r.doctor, 16) + blanks(2) +
+           column(r.remarks, 20) + blanks(4) + column(r.statusMark, 10) + blanks(20) + rt::trimBlanks(r.path);
+}
+
+std::string fileListRowPath(std::string_view row)
+{
+    if (rt::lenB(row) < kFileListPathByte)
+        return {};
+    return rt::trimBlanks(rt::midB(row, kFileListPathByte));
+}
+
+std::optional<std::string> storedStatusMark(const std::string& storedFilePath)
+{
+    const std::optional<ExtrasItems> items = readExtras(companionPaths(storedFilePath).extras);
+    if (!items)
+        return std::nullopt;
+    const double status = rt::val((*items)[extras_item::STATUS - 1]);
+    if (status == 1)
+        return "済";
+    if (status == 2)
+        return "属";
+    if (status == 0)
+        return "＊";
+    return "";
+}
+
+std::string fileTimeText(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists() || !info.isFile())
+        return {};
+    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toStdString();
+}
+
+std::vector<std::string> readDoctorNames()
+{
+    std::vector<std::string> names;
+    const std::string path = dataPath("DEF_DATA\\HOKENNI");
+    if (!rt::fileExists(path))
+        return names;
+    const std::optional<std::vector<std::string>> items = rt::readListFile(path);
+    if (!items)
+        return names;
+    M.DOCTOR_COUNT = 0;
+    for (size_t i = 0; i < items->size() && i + 1 < M.DOCTOR_LINES.size(); ++i) {
+        M.DOCTOR_LINES[i + 1] = (*items)[i];
+        const std::string name = rt::trimBlanks((*items)[i]);
+        if (name.empty())
+            continue;
+        ++M.DOCTOR_COUNT;
+        if (names.size() < kFileListMaxSources)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> otherOpenPaths()
+{
+    std::vector<std::string> paths;
+    for (const OpenLock& lock : otherOpenLocks()) {
+        if (paths.size() >= kFileListMaxSources)
+            break;
+        paths.push_back(lock.path);
+    }
+    return paths;
+}
+
+bool openPathNames(const std::string& openPath, const std::string& storedFilePath)
+{
+    if (openPath.empty() || storedFilePath.empty())
+        return false;
+    return storedFilePath.find(openPath) != std::string::npos || openPath.find(storedFilePath) != std::string::npos;
+}
+
+FileListBuild::FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit)
+    : doctors_(std::move(doctors)), openPaths_(std::move(openPaths)), limit_(limit)
+{
+}
+
+std::optional<std::string> FileListBuild::next(const std::string& path)
+{
+    if (full_ || path.empty() || !rt::fileExists(path))
+        return std::nullopt;
+    ++count_;
+    std::vector<std::string> lines;
+    rt::statement([&] { lines = readStoredPrescription(path); });
+
+    FileListRow row;
+    row.number = count_;
+    row.patientName = lineOf(lines, stored_line::PATIENT_NAME);
+    row.age = lineOf(lines, stored_line::AGE);
+    row.birthDate = lineOf(lines, stored_line::BIRTH_TEXT);
+    row.issueDate = lineOf(lines, stored_line::ISSUE_DATE);
+    row.doctor = doctorName(doctors_, lineOf(lines, stored_line::DOCTOR));
+    row.remarks = lineOf(lines, stored_line::REMARK_FIRST);
+    row.fileTime = fileTimeText(path);
+    row.path = path;
+    rt::pause(20);
+    rt::statement([&] { row.statusMark = storedStatusMark(path).value_or(""); });
+    for (const std::string& open : openPaths_)
+        if (openPathNames(open, path))
+            row.statusMark = "！";
+
+    if (count_ > limit_) {
+        full_ = true;
+        return std::nullopt;
+    }
+    const std::string issueColumn = column(row.issueDate, 16);
+    if (issueColumn == previousIssueDate_)
+        row.issueDate.clear();
+    previousIssueDate_ = issueColumn;
+    return fileListRowText(row);
+}
+
+} // namespace palvex
