@@ -16,6 +16,8 @@
 #include "app/core/module.h"
 #include "app/entry/body_options.h"
 #include "app/entry/header_entry.h"
+#include "app/master/clinic_defaults.h"
+#include "app/master/clinic_lists.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
@@ -261,56 +263,11 @@ void emptySecondPublicExpense()
 
 // ---- Clinic defaults ---------------------------------------------------------------------
 
-constexpr rt::Field kValueField{0, 50};
-
-// Bytes 1-50 of record 1 of a one-value settings file, up to a zero byte, trailing blanks
-// removed and leading ones kept. A missing file is created empty; an empty file gives "".
-std::string readValueKeepLeading(const std::string& path)
-{
-    rt::RecordFile f(path, rt::RecordFile::Mode::Create);
-    if (f.recordCount() == 0)
-        return {};
-    std::string raw = f.read(1).substr(0, 50);
-    raw = raw.substr(0, raw.find('\0'));
-    return rt::trimRightBlanks(rt::fromSjis(raw));
-}
-
-// Byte n (from 1) of a value as a box shows it: in full width (payer, recipient and insurer
-// numbers) or as stored (the code boxes, where a double-byte character is shown whole at its
-// first byte).
-std::string byteAt(const std::string& sjis, int n, bool wide)
-{
-    if (n > int(sjis.size()))
-        return {};
-    const auto b = static_cast<unsigned char>(sjis[n - 1]);
-    const bool single = (b >= 0x20 && b <= 0x7e) || (b >= 0xa1 && b <= 0xdf);
-    if (wide) {
-        if (single)
-            return rt::toWide(rt::fromSjis(std::string(1, char(b))));
-        if (b == 0x7f || b == 0xa0)
-            return "　";
-        return "■";
-    }
-    // a character starting at byte n
-    int i = 0;
-    while (i < n - 1) {
-        const auto c = static_cast<unsigned char>(sjis[i]);
-        i += ((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) ? 2 : 1;
-    }
-    if (i != n - 1)
-        return {};
-    const int len = ((b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc)) ? 2 : 1;
-    return rt::fromSjis(sjis.substr(n - 1, len));
-}
-
 void spreadValue(const std::string& file, std::initializer_list<Control*> boxes, bool wide)
 {
     std::string value;
-    stmt([&] { value = readValueKeepLeading(dataPath(file)); });
-    const std::string sjis = rt::toSjis(value);
-    int n = 1;
-    for (Control* box : boxes)
-        box->setText(byteAt(sjis, n++, wide));
+    stmt([&] { value = readClinicValue(dataPath(file)); });
+    spreadClinicValue(value, boxes, wide);
 }
 
 std::string readTrimmedValue(const std::string& path)
@@ -320,60 +277,15 @@ std::string readTrimmedValue(const std::string& path)
     return value;
 }
 
-// The default position of a list as "-1" style text: bytes 1-100 of record 1, trimmed; an
-// empty file (created when missing) gives "-1".
-std::string readDefaultText(const std::string& path)
-{
-    std::string text = "-1";
-    stmt([&] { text = rt::readDefaultIndexText(path); });
-    return text;
-}
-
 // Combo entry for a default text: its number + 1, rounded half away from zero.
 long long entryOf(const std::string& defaultText)
 {
     return rt::roundHalfAway(rt::val(defaultText) + 1);
 }
 
-void selectEntry(Control* combo, long long p)
+void loadList(int mode, Control* combo, std::string& defaultText)
 {
-    stmt([&] {
-        if (p < -32768 || p > 32767)
-            throw rt::Error(rt::ERR_OVERFLOW);
-        combo->setListIndex(int(p));
-    });
-}
-
-// A list file with its default: the combo gets " " and every item that is not blank.
-// Returns whether the list file was there.
-bool loadList(const char* listFile, const char* defaultFile, Control* combo, Module::Table& lines,
-              Module::Table& names, Module::Table& items, int16_t& counter, std::string& defaultText)
-{
-    const std::string path = dataPath(listFile);
-    if (!rt::fileExists(path))
-        return false;
-    stmt([&] { combo->clearItems(); });
-    stmt([&] { combo->addItem(" "); });
-    counter = 0;
-    stmt([&] {
-        const std::vector<std::string> read = rt::readListFile(path).value_or(std::vector<std::string>{});
-        int i = 0;
-        for (const std::string& item : read) {
-            if (++i > 500)
-                break;   // the tables end at entry 500
-            lines[i] = item;
-            const std::string trimmed = rt::trimBlanks(item);
-            if (trimmed.empty())
-                continue;
-            ++counter;
-            names[counter] = item;
-            items[counter] = trimmed;
-            stmt([&] { combo->addItem(trimmed); });
-        }
-    });
-    defaultText = readDefaultText(dataPath(defaultFile));
-    selectEntry(combo, entryOf(defaultText));
-    return true;
+    fillListCombo(mode, *combo, defaultText, [](const std::function<void()>& f) { stmt(f); });
 }
 
 void loadLicenceNumbers(const std::string& defaultText)
@@ -414,10 +326,8 @@ std::string clinicDefaults()
     spreadValue("DEF_DATA\\IRYOUKIKAN_B",
                 {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, false);
     std::string defaultText;
-    loadList("DEF_DATA\\SINRYOU", "DEF_DATA\\SINRYOU_DF", M.COMBO5, M.DEPT_LINES, M.DEPT_NAMES, M.DEPT_ITEMS,
-             M.DEPT_COUNT, defaultText);
-    loadList("DEF_DATA\\HOKENNI", "DEF_DATA\\HOKENNI_DF", M.COMBO7, M.DOCTOR_LINES, M.DOCTOR_NAMES,
-             M.DOCTOR_ITEMS, M.DOCTOR_COUNT, defaultText);
+    loadList(DEPT_LIST, M.COMBO5, defaultText);
+    loadList(DOCTOR_LIST, M.COMBO7, defaultText);
     loadLicenceNumbers(defaultText);
     std::string days;
     stmt([&] { days = readValidityDays(); });

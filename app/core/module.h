@@ -62,6 +62,12 @@ struct Module {
     int16_t DEPT_COUNT = 0;
     int16_t DOCTOR_COUNT = 0;
 
+    // The list editor FORM2: which list (1 departments, 2 doctors), whether EDIT55 holds a
+    // picked item, and the picked row's number from 1.
+    int16_t FORM2_MODE = 0;
+    int16_t FORM2_EDITING = 0;
+    int16_t FORM2_SELECTED = 0;
+
     rt::Form* MAINFORM = nullptr;
 #define PALVEX_DECLARE_CONTROL(n) rt::Control* n = nullptr;
     PALVEX_MAINFORM_CONTROLS(PALVEX_DECLARE_CONTROL)

@@ -1,0 +1,278 @@
+// FORM14: the narcotic practitioner licence number and expiry of each insurance doctor, one
+// 600-byte record per doctor in DEF_DATA\MAYAKU_BB, tied to the doctor list by position.
+#include <array>
+#include <string>
+
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/entry/header_entry.h"
+#include "app/master/clinic_lists.h"
+#include "app/master/clinic_master.h"
+#include "app/master/master_forms.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/record_file.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/paint/picture.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+using rt::Control;
+using rt::RecordFile;
+
+constexpr int RECORD_LENGTH = 600;
+constexpr rt::Field NAME_FIELD{0, 100};
+constexpr rt::Field LICENCE_FIELD{100, 100};
+constexpr rt::Field EXPIRY_FIELD{200, 100};
+constexpr rt::Field SPARE_FIELD{300, 100};
+constexpr int BLANK_RECORDS = 100;
+
+rt::Form& F14() { return *form14(); }
+Control& C(const char* name) { return F14().control(name); }
+std::string licencePath() { return dataPath("DEF_DATA\\MAYAKU_BB"); }
+
+// LICENCE_LIST_ROW: a blank, the name in 22 bytes, three blanks, the licence number in 24
+// bytes, three blanks, the expiry in full.
+std::string licenceRow(const std::string& record)
+{
+    return " " + rt::padRightB(rt::fieldValue(record, NAME_FIELD), 22) + "   " +
+           rt::padRightB(rt::fieldValue(record, LICENCE_FIELD), 24) + "   " + rt::fieldValue(record, EXPIRY_FIELD);
+}
+
+// The doctor list into DOCTOR_LINES and DOCTOR_COUNT (DOCTOR_NAMES too when asked).
+void readDoctors(bool names)
+{
+    readClinicList(listTables(DOCTOR_LIST), [&](int k, const std::string& item) {
+        if (names)
+            M.DOCTOR_NAMES[k] = item;
+    });
+}
+
+std::string nameRecord(int n)
+{
+    std::string record = rt::freshRecord(RECORD_LENGTH);
+    rt::putField(record, NAME_FIELD, rt::trimBlanks(M.DOCTOR_NAMES[n]));
+    return record;
+}
+
+// ---- Opening ----------------------------------------------------------------------------------
+
+void paintForm14(rt::Form& f)
+{
+    rt::Picture& p = f.picture();
+    p.setFontFace(MASTER_MINCHO);
+    p.setBold(true);
+    p.setItalic(true);
+    p.setFontSize(22);
+    RAISED_TEXT(p, {{"保険医師名", 75, 8}}, rt::colour::grey);
+    p.setFontSize(20);
+    RAISED_TEXT(p, {{"麻薬施用者免許番号", 275, 8}}, rt::colour::grey);
+    p.setTextColour(rt::colour::grey);
+    p.text("有効期限", 565, 8);
+    p.setBold(false);
+    p.setItalic(false);
+    p.setFontSize(16);
+    RAISED_TEXT(p, {{"* 保険医師名を選択した後、麻薬施用者免許番号、有効期限を入力して登録ボタンによって登録し", 23, 320}},
+                rt::colour::black);
+    RAISED_TEXT(p, {{"  て下さい。", 23, 338}}, rt::colour::black);
+
+    struct Look {
+        const char* name;
+        int size;
+        const char* text;
+    };
+    for (const Look& l : {Look{"LIST14", 18, nullptr}, Look{"EDIT169", 20, nullptr}, Look{"EDIT168", 22, nullptr},
+                          Look{"EDIT170", 20, nullptr}, Look{"BUTTON148", 18, "登  録(変更)"},
+                          Look{"BUTTON146", 20, "Ｏ  Ｋ"}, Look{"BUTTON147", 20, "キャンセル"}}) {
+        Control& c = C(l.name);
+        c.setFontFace(MASTER_MINCHO);
+        c.setFontSize(l.size);
+        if (l.text)
+            c.setText(l.text);
+    }
+}
+
+// Brings the licence file in line with the doctor list: every record's name from the list,
+// a record for every doctor, or 100 blank records while there is no doctor.
+void alignLicenceFile(bool doctors)
+{
+    const std::string path = licencePath();
+    if (!doctors) {
+        RecordFile f(path, RecordFile::Mode::Create, RECORD_LENGTH);
+        std::string blank = rt::freshRecord(RECORD_LENGTH);
+        for (rt::Field field : {NAME_FIELD, LICENCE_FIELD, EXPIRY_FIELD, SPARE_FIELD})
+            rt::putField(blank, field, "");
+        for (int n = 1; n <= BLANK_RECORDS; ++n)
+            f.write(n, blank);
+        return;
+    }
+    long long records = 0;
+    if (rt::fileExists(path)) {
+        RecordFile f(path, RecordFile::Mode::MustExist, RECORD_LENGTH);
+        records = f.recordCount();
+        for (long long n = 1; n <= std::min<long long>(records, LIST_LINES_MAX); ++n) {
+            std::string record = f.read(n);
+            rt::putField(record, NAME_FIELD, rt::trimBlanks(M.DOCTOR_NAMES[n]));
+            f.write(n, record);
+        }
+    }
+    RecordFile f(path, RecordFile::Mode::Create, RECORD_LENGTH);
+    for (long long n = records + 1; n <= M.DOCTOR_COUNT; ++n)
+        f.write(n, nameRecord(int(n)));
+}
+
+void FORM14_START()
+{
+    rt::Form& f = F14();
+    f.setBackColour(MASTER_BACK);
+    f.picture().clear(MASTER_BACK);
+    rt::pause(20);
+    f.show();
+    f.setAlwaysOnTop(true);
+    paintForm14(f);
+
+    readDoctors(true);
+    alignLicenceFile(rt::fileExists(listTables(DOCTOR_LIST).listPath) && M.DOCTOR_COUNT > 0);
+
+    RecordFile file(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
+    for (int n = 1; n <= M.DOCTOR_COUNT; ++n) {
+        const std::string record = file.read(n);
+        if (rt::fieldValue(record, NAME_FIELD).empty())
+            break;
+        C("LIST14").addItem(licenceRow(record));
+    }
+}
+
+// ---- Pick and register ------------------------------------------------------------------------
+
+void LIST14_CLICK()
+{
+    const int p = C("LIST14").listIndex() + 1;
+    M.DOCTOR_COUNT = 0;
+    readDoctors(false);
+    if (M.DOCTOR_COUNT == 0)
+        return;
+    std::array<std::string, LIST_LINES_MAX + 1> name, licence, expiry;
+    if (rt::fileExists(licencePath())) {
+        RecordFile f(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
+        for (int n = 1; n <= M.DOCTOR_COUNT; ++n) {
+            const std::string record = f.read(n);
+            name[n] = rt::fieldValue(record, NAME_FIELD);
+            licence[n] = rt::fieldValue(record, LICENCE_FIELD);
+            expiry[n] = rt::fieldValue(record, EXPIRY_FIELD);
+        }
+    }
+    C("EDIT169").setText(" " + name[p]);
+    C("EDIT168").setText(licence[p]);
+    C("EDIT170").setText(" " + expiry[p]);
+    C("EDIT168").setFocus();
+}
+
+void BUTTON148_ON()
+{
+    M.DOCTOR_COUNT = 0;
+    readDoctors(false);
+    if (M.DOCTOR_COUNT == 0)
+        return;
+    const int p = C("LIST14").listIndex() + 1;
+    if (p < 1) {
+        rt::msgBox("担当医師名が選択されていません。　　　   ", rt::MB_OK | rt::MB_ICONINFORMATION, "NOT SELECT !");
+        C("EDIT168").setText("");
+        return;
+    }
+    if (rt::fileExists(licencePath())) {
+        RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);
+        std::string record = f.read(p);
+        rt::putField(record, LICENCE_FIELD, rt::trimBlanks(C("EDIT168").text()));
+        rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(C("EDIT170").text()));
+        f.write(p, record);
+    }
+    rt::skipListError([] { C("LIST14").setListIndex(-1); });
+    for (const char* box : {"EDIT168", "EDIT169", "EDIT170"})
+        C(box).setText("");
+    F14().setFocus();
+    C("LIST14").clearItems();
+    RecordFile f(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
+    for (int n = 1; n <= M.DOCTOR_COUNT; ++n) {
+        const std::string record = f.read(n);
+        C("LIST14").addItem(licenceRow(record));
+        M.NARCOTIC_LICENCE_NOS[n] = rt::fieldValue(record, LICENCE_FIELD);
+    }
+}
+
+void EDIT168_SETFOCUS()
+{
+    selectWholeText(C("EDIT168"));
+    C("EDIT168").setInputMode(IME_OFF);
+}
+
+void EDIT170_SETFOCUS()
+{
+    selectWholeText(C("EDIT170"));
+    C("EDIT170").setInputMode(IME_HIRAGANA);
+}
+
+// Enter in one box moves on to the other.
+void enterMoves(const char* box, const char* next)
+{
+    if (const auto text = enteredText(C(box).text(), LineBreaks::FirstOnly)) {
+        C(box).setText(*text);
+        C(next).setFocus();
+    }
+}
+
+// ---- OK and cancel ----------------------------------------------------------------------------
+
+void BUTTON146_ON()
+{
+    Control& list = C("LIST14");
+    if (list.count() == 0)
+        return;
+    {
+        RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);
+        const long long records = f.recordCount();
+        for (long long n = 1; n <= records; ++n) {
+            std::string record = f.read(n);
+            const std::string row = list.itemText(int(n - 1));
+            const std::string licence = rt::trimBlanks(rt::midB(row, 27, 24));
+            rt::putField(record, NAME_FIELD, rt::trimBlanks(rt::midB(row, 1, 24)));
+            rt::putField(record, LICENCE_FIELD, licence);
+            rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(rt::midB(row, 54, 24)));
+            rt::putField(record, SPARE_FIELD, "");
+            if (n <= LIST_LINES_MAX)
+                M.NARCOTIC_LICENCE_NOS[n] = licence;
+            f.write(n, record);
+        }
+    }
+    inputMethodOff(F14());
+    backToMainform(FORM14_HOLDER());
+    countChange();
+}
+
+void BUTTON147_ON()
+{
+    inputMethodOff(F14());
+    backToMainform(FORM14_HOLDER());
+}
+
+} // namespace
+
+void registerLicenceFormProcedures()
+{
+    rt::registerProcedure("FORM14_START", FORM14_START);
+    rt::registerProcedure("LIST14_CLICK", LIST14_CLICK);
+    rt::registerProcedure("EDIT168_SETFOCUS", EDIT168_SETFOCUS);
+    rt::registerProcedure("EDIT170_SETFOCUS", EDIT170_SETFOCUS);
+    rt::registerProcedure("EDIT168_CHANGE", [] { enterMoves("EDIT168", "EDIT170"); });
+    rt::registerProcedure("EDIT170_CHANGE", [] { enterMoves("EDIT170", "EDIT168"); });
+    rt::registerProcedure("BUTTON148_ON", BUTTON148_ON);
+    rt::registerProcedure("BUTTON146_ON", BUTTON146_ON);
+    rt::registerProcedure("BUTTON147_ON", BUTTON147_ON);
+    // Without a close box; a close that comes another way must not leave the main window disabled.
+    rt::registerProcedure("FORM14_QUERYCLOSE", BUTTON147_ON);
+}
+
+} // namespace palvex

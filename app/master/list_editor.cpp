@@ -1,0 +1,435 @@
+// FORM2, the editor of the department and insurance-doctor lists: opening from the main
+// window, set-up, register, pick, delete, default marking, OK and cancel.
+#include <string>
+#include <vector>
+
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/entry/header_entry.h"
+#include "app/master/clinic_defaults.h"
+#include "app/master/clinic_lists.h"
+#include "app/master/clinic_master.h"
+#include "app/master/master_forms.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/list_file.h"
+#include "runtime/files/single_record.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/paint/picture.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+using rt::Control;
+
+constexpr const char* DEFAULT_MARK = " (DEFAULT)";
+constexpr int NO_DEFAULT = -1;
+
+rt::Form& F2() { return *form2(); }
+Control& C(const char* name) { return F2().control(name); }
+ListTables current() { return listTables(M.FORM2_MODE); }
+
+// MASTER_LIST_ROW without its ending: the number in four bytes, then the item trimmed.
+std::string rowText(int k, const std::string& item)
+{
+    return rt::padRightB(std::to_string(k), 4) + rt::trimBlanks(item);
+}
+
+std::string rowEnding(int k, double defaultNumber)
+{
+    return k - 1 == defaultNumber ? DEFAULT_MARK : std::string(41, ' ');
+}
+
+// A name as the list file can hold it: a double quote would end the quoted item early and a
+// line break would start a new one, shifting every later item's number.
+std::string storableName(std::string text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c == '"')
+            out += "＂";
+        else
+            out += c;
+    }
+    return rt::trimBlanks(out);
+}
+
+void writeList(const std::vector<std::string>& items)
+{
+    rt::writeListFile(current().listPath, items);
+}
+
+// Rows for the list as the file holds it; `keepNames`: the items array stays as it was.
+void fillRows(double defaultNumber, bool keepNames)
+{
+    const ListTables t = current();
+    readClinicList(t, [&](int k, const std::string& item) {
+        if (!keepNames)
+            t.names[k] = item;
+        t.items[k] = rowText(k, item);
+        C("LIST1").addItem(t.items[k] + rowEnding(k, defaultNumber));
+    });
+}
+
+// After a delete or a default button: the rows again with `d` as the default position.
+void rebuildRows(int d)
+{
+    C("LIST1").clearItems();
+    fillRows(d, true);
+}
+
+void finishRegister()
+{
+    M.FORM2_SELECTED = 0;
+    M.FORM2_EDITING = 0;
+    C("EDIT55").setText("");
+    C("EDIT55").setFocus();
+}
+
+void noDataMessage()
+{
+    rt::msgBox("未入力です !    ", rt::MB_OK | rt::MB_ICONINFORMATION, "NO DATA");
+    C("EDIT55").setText("");
+}
+
+void noRowMessage()
+{
+    rt::msgBox("項目が選択されていません。   ", rt::MB_OK | rt::MB_ICONINFORMATION, "NOT SELECT!");
+    F2().setFocus();
+}
+
+void unselectRow()
+{
+    rt::skipListError([] { C("LIST1").setListIndex(-1); });
+}
+
+// ---- Opening and set-up -------------------------------------------------------------------
+
+void openEditor(int16_t mode)
+{
+    MASTER_DATA_CAUTION();
+    M.FORM2_MODE = mode;
+    FORM2_HOLDER().load();   // its START follows this procedure
+    M.MAINFORM->setEnabled(false);
+}
+
+struct HelpLine {
+    int y;
+    const char* dept;
+    const char* doctor;
+};
+
+const HelpLine HELP[] = {
+    {437, " ( ﾀﾞﾌﾞﾙｸﾘｯｸで削除、ｼﾝｸﾞﾙｸﾘｯｸで修正、デフォル", " ( ﾀﾞﾌﾞﾙｸﾘｯｸで削除、ｼﾝｸﾞﾙｸﾘｯｸで修正、デフォル"},
+    {456, "   トで表示する場合は、診療科を選択して「DEF", "   トで表示する場合は、保険医師名を選択して「"},
+    {475, "   AULT ON」を、解除する場合は、｢DEFAULT OFF」", "   DEFAULT ON」を、解除する場合は、｢DEFAULT "},
+    {494, "   をどうぞ )", "   OFF」をどうぞ )"},
+    {513, "* 初期設定として登録した診療科は、過去のそれ", "* 初期設定として登録した保険医師名は、過去の"},
+    {532, "　ぞれのファイルに登録されています。このマス", "　それぞれのファイルに登録されています。この"},
+    {551, "　タを削除または変更した場合、過去のファイル", "　マスタを削除または変更した場合、過去のファ"},
+    {570, "　に影響しますので追加する以外は可能な限り、", "　イルに影響しますので追加する以外は可能な限"},
+    {589, "　削除または変更しないようにお願い致します。", "　り削除または変更しないようにお願い致します。"},
+};
+
+// One help line: white one pixel right and down, then black in place.
+void helpLine(rt::Picture& p, const std::string& white, const std::string& black, int y)
+{
+    p.setTextColour(rt::colour::white);
+    p.text(white, 21, y + 1);
+    p.setTextColour(rt::colour::black);
+    p.text(black, 20, y);
+}
+
+void paintHeadingAndHelp(rt::Picture& p, bool dept)
+{
+    rt::Form& f = F2();
+    p.setFontFace(MASTER_MINCHO);
+    p.setBold(true);
+    p.setItalic(true);
+    if (dept) {
+        f.setCaption("診 療 科");
+        p.setFontSize(24);
+        RAISED_TEXT(p, {{"診  療  科", 110, 15}}, rt::colour::grey);
+    } else {
+        f.setCaption("保険医師名");
+        p.setFontSize(22);
+        RAISED_TEXT(p, {{"保 険 医 師 名", 100, 15}}, rt::colour::grey);
+    }
+    p.setFontSize(14);
+    p.setBold(false);
+    p.setItalic(false);
+    if (dept)
+        helpLine(p, "* 診療科を入力して下さい 。", "* 診療科を入力して下さい。", 418);
+    else
+        helpLine(p, "* 保険医師名を入力して下さい 。", "* 保険医師名を入力して下さい。", 418);
+    for (const HelpLine& h : HELP)
+        helpLine(p, dept ? h.dept : h.doctor, dept ? h.dept : h.doctor, h.y);
+}
+
+void setUpControls()
+{
+    struct Look {
+        const char* name;
+        int size;
+        const char* text;
+    };
+    for (const Look& l : {Look{"EDIT55", 20, ""}, Look{"BUTTON6", 16, "登録(新規/編集)"}, Look{"LIST1", 18, nullptr},
+                          Look{"BUTTON13", 16, "DEFAULT ON"}, Look{"BUTTON14", 16, "DEFAULT OFF"},
+                          Look{"BUTTON5", 20, "Ｏ  Ｋ"}, Look{"BUTTON61", 16, "キャンセル"}}) {
+        Control& c = C(l.name);
+        c.setFontFace(MASTER_MINCHO);
+        c.setFontSize(l.size);
+        if (l.text)
+            c.setText(l.text);
+    }
+    C("LIST1").move(18, 114, 318, 240);
+}
+
+void FORM2_START()
+{
+    rt::Form& f = F2();
+    f.setBackColour(MASTER_BACK);
+    f.picture().clear(MASTER_BACK);
+    rt::pause(20);
+    f.show();
+    f.setAlwaysOnTop(true);
+    setUpControls();
+    for (int k = 1; k <= LIST_LINES_MAX; ++k) {
+        M.DEPT_ITEMS[k].clear();
+        M.DOCTOR_ITEMS[k].clear();
+    }
+    const std::string defaultText = readListDefaultText(current());
+    paintHeadingAndHelp(f.picture(), M.FORM2_MODE == DEPT_LIST);
+    M.FORM2_EDITING = 0;
+    M.FORM2_SELECTED = 0;
+    fillRows(rt::val(defaultText), false);
+    C("EDIT55").setText("");
+    C("EDIT55").setFocus();
+}
+
+// ---- Register ---------------------------------------------------------------------------------
+
+void registerNew()
+{
+    const ListTables t = current();
+    const double defaultNumber = rt::val(readListDefaultText(t));
+    const std::string text = C("EDIT55").text();
+    if (rt::trimBlanks(text).empty()) {
+        noDataMessage();
+        finishRegister();
+        return;
+    }
+    // A full list takes nothing more; it is written again as it stands.
+    int n = t.count;
+    if (n < LIST_LINES_MAX)
+        t.names[++n] = storableName(text);
+    writeList(std::vector<std::string>(t.names.begin() + 1, t.names.begin() + 1 + n));
+    C("LIST1").clearItems();
+    C("EDIT55").setText("");
+    fillRows(defaultNumber, false);
+    finishRegister();
+}
+
+void registerChange()
+{
+    const ListTables t = current();
+    const double defaultNumber = rt::val(readListDefaultText(t));
+    std::optional<std::vector<std::string>> lines = readListLines(t);
+    if (!lines) {
+        finishRegister();
+        return;
+    }
+    const std::string text = C("EDIT55").text();
+    if (rt::trimBlanks(text).empty()) {
+        noDataMessage();   // still editing the same row
+        return;
+    }
+    if (const int line = lineOfItem(*lines, M.FORM2_SELECTED))
+        (*lines)[line - 1] = storableName(text);
+    for (std::string& line : *lines)
+        line = rt::trimBlanks(line);
+    writeList(*lines);
+    C("LIST1").clearItems();
+    fillRows(defaultNumber, false);
+    finishRegister();
+}
+
+void BUTTON6_ON()
+{
+    unselectRow();
+    if (M.FORM2_EDITING > 0)
+        registerChange();
+    else
+        registerNew();
+}
+
+// ---- Pick, delete and the default -------------------------------------------------------------
+
+void LIST1_CLICK()
+{
+    M.FORM2_SELECTED = int16_t(C("LIST1").listIndex() + 1);
+    if (const auto lines = readListLines(current())) {
+        const int line = lineOfItem(*lines, M.FORM2_SELECTED);
+        C("EDIT55").setText(line > 0 ? (*lines)[line - 1] : std::string());
+        M.FORM2_EDITING = 1;
+    }
+    C("EDIT55").setFocus();
+}
+
+void deleteRow()
+{
+    const ListTables t = current();
+    F2().setPointer(rt::Form::Pointer::Hourglass);
+    rt::writeDefaultIndex(t.defaultPath, NO_DEFAULT);   // a deletion always ends the default
+    const int p = C("LIST1").listIndex() + 1;
+    M.FORM2_SELECTED = int16_t(p);
+    if (t.count == 1 && p == 1) {
+        for (int k = 1; k <= LIST_LINES_MAX; ++k) {
+            t.items[k].clear();
+            t.names[k].clear();
+        }
+        t.count = 0;
+        C("LIST1").clearItems();
+        writeList({});
+        F2().setPointer(rt::Form::Pointer::Arrow);
+        return;
+    }
+    std::optional<std::vector<std::string>> lines = readListLines(t);
+    if (!lines) {
+        C("LIST1").clearItems();
+        return;
+    }
+    const int gone = lineOfItem(*lines, p);
+    std::vector<std::string> kept;
+    for (int j = 1; j <= int(lines->size()); ++j)
+        if (j != gone)
+            kept.push_back(rt::trimBlanks((*lines)[j - 1]));
+    writeList(kept);
+    for (size_t i = 0; i < kept.size(); ++i)
+        t.names[i + 1] = kept[i];
+    rebuildRows(NO_DEFAULT);
+}
+
+void LIST1_DBLCLICK()
+{
+    M.FORM2_EDITING = 0;
+    C("EDIT55").setText("");
+    C("EDIT55").setFocus();
+    const int answer = rt::msgBox("選択した項目を削除してよろしいですか ?     \r\n"
+                                  "( 注意：削除によってデフォルト表示は解除されます ）",
+                                  rt::MB_YESNO | rt::MB_ICONINFORMATION, "DELETE");
+    if (answer == rt::IDYES)
+        deleteRow();
+    unselectRow();
+    F2().setPointer(rt::Form::Pointer::Arrow);
+    C("EDIT55").setText("");
+    C("EDIT55").setFocus();
+}
+
+void BUTTON13_ON()
+{
+    M.FORM2_EDITING = 0;
+    const int x = C("LIST1").listIndex();
+    if (x < 0) {
+        noRowMessage();
+        rt::beep();
+        return;
+    }
+    rt::writeDefaultIndex(current().defaultPath, x);
+    rebuildRows(x);
+    unselectRow();
+    F2().setPointer(rt::Form::Pointer::Arrow);
+    C("EDIT55").setText("");
+    F2().setFocus();
+}
+
+bool isDefaultRow(const std::string& row)
+{
+    const std::string mark = DEFAULT_MARK;
+    return row.size() >= mark.size() && row.compare(row.size() - mark.size(), mark.size(), mark) == 0;
+}
+
+void BUTTON14_ON()
+{
+    M.FORM2_EDITING = 0;
+    const int x = C("LIST1").listIndex();
+    if (x < 0) {
+        noRowMessage();
+        return;
+    }
+    if (!isDefaultRow(C("LIST1").itemText(x))) {
+        rt::beep();
+        C("EDIT55").setSel(0, 0);
+        unselectRow();
+        F2().setFocus();
+        return;
+    }
+    rt::writeDefaultIndex(current().defaultPath, NO_DEFAULT);
+    rebuildRows(NO_DEFAULT);
+    unselectRow();
+    F2().setPointer(rt::Form::Pointer::Arrow);
+    C("EDIT55").setText("");
+    F2().setFocus();
+}
+
+void EDIT55_SETFOCUS()
+{
+    C("EDIT55").setInputMode(IME_HIRAGANA);
+    selectWholeText(C("EDIT55"));
+}
+
+void EDIT55_CHANGE()
+{
+    if (const auto text = enteredText(C("EDIT55").text(), LineBreaks::FirstOnly)) {
+        C("EDIT55").setText(*text);
+        C("BUTTON6").setFocus();
+    }
+}
+
+// ---- OK and cancel ----------------------------------------------------------------------------
+
+void BUTTON5_ON()
+{
+    inputMethodOff(F2());
+    backToMainform(FORM2_HOLDER());
+    countChange();
+    std::string defaultText;
+    fillListCombo(M.FORM2_MODE, M.FORM2_MODE == DEPT_LIST ? *M.COMBO5 : *M.COMBO7, defaultText, rt::statement);
+}
+
+void BUTTON61_ON()
+{
+    inputMethodOff(F2());
+    backToMainform(FORM2_HOLDER());
+}
+
+// Without a close box; a close that comes another way is a cancel.
+void FORM2_QUERYCLOSE()
+{
+    BUTTON61_ON();
+}
+
+} // namespace
+
+void registerListEditorProcedures()
+{
+    rt::registerProcedure("BUTTON4_ON", [] { openEditor(DEPT_LIST); });
+    rt::registerProcedure("BUTTON9_ON", [] { openEditor(DOCTOR_LIST); });
+    rt::registerProcedure("FORM2_START", FORM2_START);
+    rt::registerProcedure("FORM2_QUERYCLOSE", FORM2_QUERYCLOSE);
+    rt::registerProcedure("BUTTON6_ON", BUTTON6_ON);
+    rt::registerProcedure("BUTTON5_ON", BUTTON5_ON);
+    rt::registerProcedure("BUTTON61_ON", BUTTON61_ON);
+    rt::registerProcedure("LIST1_CLICK", LIST1_CLICK);
+    rt::registerProcedure("LIST1_DBLCLICK", LIST1_DBLCLICK);
+    rt::registerProcedure("BUTTON13_ON", BUTTON13_ON);
+    rt::registerProcedure("BUTTON14_ON", BUTTON14_ON);
+    rt::registerProcedure("EDIT55_SETFOCUS", EDIT55_SETFOCUS);
+    rt::registerProcedure("EDIT55_CHANGE", EDIT55_CHANGE);
+}
+
+} // namespace palvex
