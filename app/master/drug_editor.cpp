@@ -1,0 +1,277 @@
+// The drug-set editor FORM7: one set's name and drug lines, stored back whole, under the
+// edit flag that keeps other terminals out while it is open.
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/entry/header_entry.h"
+#include "app/master/drug_files.h"
+#include "app/master/drug_parts.h"
+#include "app/master/drug_sets.h"
+#include "runtime/error.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/paint/picture.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+constexpr int kInfo = rt::MB_ICONINFORMATION;
+
+struct PaintedChar {
+    const char* text;
+    int x, y;
+};
+// The vertical label beside the drug lines, grey places; the small ッ sits further right.
+constexpr PaintedChar kSideLabel[] = {
+    {"薬", 28, 335}, {"剤", 28, 390}, {"セ", 28, 445}, {"ッ", 32, 500}, {"ト", 28, 555},
+};
+
+// Passes over a step that fails, as the register does.
+template <class Fn>
+void step(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const rt::Error&) {
+    }
+}
+
+void FORM7_END()
+{
+    releaseEditFlag();
+}
+
+// Unloading is FORM7's end, wherever it comes from.
+void closeEditor()
+{
+    if (rt::Form* f = drugEditorForm()) {
+        f->close();
+        rt::statement(FORM7_END);
+    }
+}
+
+void paintEditor(rt::Form& f)
+{
+    rt::Picture& p = f.picture();
+    p.setFontFace(kDrugMincho);
+    p.setFontSize(26);
+    p.setBold(true);
+    p.setItalic(true);
+    RAISED_TEXT(p, {{"薬剤セットの設定", 23, 10}}, rt::colour::grey);
+    p.setBold(false);
+    p.setItalic(false);
+    rt::sunkenEdge(p, 24, 90, 56, 827);
+    p.setFontSize(22);
+    for (const PaintedChar& c : kSideLabel)
+        rt::engravedLabel(p, c.text, c.x, c.y);
+}
+
+void setControls(rt::Form& f)
+{
+    struct Text {
+        const char* control;
+        const char* text;
+        int size;
+    };
+    const Text texts[] = {
+        {"EDIT95", "薬剤セット名", 22},
+        {"EDIT97", "               薬  剤  セ  ッ  ト", 24},
+        {"EDIT99", "上記の薬剤セット名、及び薬剤セットを入力した後、登録ボタンによってファイルに登録して下さい。", 16},
+        {"BUTTON52", "戻  る", 18},
+        {"BUTTON53", "登  録", 18},
+        {"BUTTON114", "クリア", 18},
+    };
+    for (const Text& t : texts) {
+        rt::Control& c = f.control(t.control);
+        c.setFontFace(kDrugMincho);
+        c.setFontSize(t.size);
+        c.setText(t.text);
+    }
+    for (auto [name, size] : {std::pair{"EDIT96", 22}, {"EDIT98", 19}}) {
+        rt::Control& c = f.control(name);
+        c.setFontFace(kDrugMincho);
+        c.setFontSize(size);
+    }
+    f.control("EDIT98").setText("");
+}
+
+void showStoredSet(rt::Form& f)
+{
+    rt::Control& name = f.control("EDIT96");
+    if (const auto set = readDrugSet(M.DRUG_SET_NO)) {
+        name.setText(set->name);
+        std::string text;
+        for (const std::string& line : set->lines)
+            text += line + "\r\n";
+        if (!rt::trimBlanks(text).empty())
+            f.control("EDIT98").setText(text.substr(0, text.size() - 2));
+    }
+    if (rt::trimBlanks(name.text()).empty())
+        name.setText(drugSetDefaultName(M.DRUG_SET_NO));
+}
+
+void FORM7_START()
+{
+    rt::Form* form = drugEditorForm();
+    if (!form)
+        return;
+    rt::Form& f = *form;
+    imeOff(f);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
+    rt::pause(20);
+    f.show();
+    // Another terminal may have opened its editor since the SET button looked.
+    if (!takeEditFlag()) {
+        rt::msgBox("薬剤セットの設定は、現在他のユーザーが設定中です。     \r\n\r\n後程設定を行って下さい。",
+                   rt::MB_OK | kInfo, "SORRY  !", &f);
+        closeEditor();
+        if (rt::Form* menu = drugMenuForm())
+            menu->show();
+        return;
+    }
+    paintEditor(f);
+    setControls(f);
+    showStoredSet(f);
+}
+
+// The drug lines as the box shows them; false after the message about a blank line.
+bool drugLinesToStore(rt::Form& f, std::vector<std::string>& out)
+{
+    rt::Control& box = f.control("EDIT98");
+    std::vector<std::string> lines;
+    for (int i = 0, n = box.lineCount(); i < n; ++i)
+        lines.push_back(box.line(i));
+    int last = int(lines.size()) - 1;
+    while (last >= 0 && rt::trimBlanks(lines[last]).empty())
+        --last;
+    for (int i = 0; i <= last; ++i) {
+        if (rt::trimBlanks(lines[i]).empty()) {
+            rt::msgBox("空欄の行があります。行間を空けないで入力して下さい。　", rt::MB_OK | kInfo, "空欄の行", &f);
+            return false;
+        }
+        out.push_back(rt::trimRightBlanks(lines[i]));
+    }
+    return true;
+}
+
+void BUTTON53_ON()
+{
+    rt::Form* form = drugEditorForm();
+    if (!form)
+        return;
+    rt::Form& f = *form;
+    const std::string name = rt::trimBlanks(f.control("EDIT96").text());
+    if (name.find(kDrugSetWord) != std::string::npos) {
+        rt::msgBox("このセット名は使用できません。     ", rt::MB_OK | kInfo, "BAD NAME", &f);
+        f.control("EDIT96").setText("");
+        return;
+    }
+    std::vector<std::string> lines;
+    if (!drugLinesToStore(f, lines))
+        return;
+    // A set that did not reach the disk keeps its editor open, the user's lines still in it.
+    try {
+        writeDrugSet(M.DRUG_SET_NO, name, lines);
+    } catch (const rt::Error&) {
+        rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | kInfo, "SORRY  !", &f);
+        return;
+    }
+    step(releaseEditFlag);
+    step([&] { imeOff(f); });
+    step(closeEditor);
+    step(unloadDrugMenu);
+    rt::pause(20);
+    step(loadDrugMenu);
+}
+
+void BUTTON114_ON()
+{
+    rt::Form* f = drugEditorForm();
+    if (!f)
+        return;
+    if (rt::msgBox("薬剤セットを消去します。　よろしいですか ?     ", rt::MB_YESNO | kInfo, "クリア", f) != rt::IDYES)
+        return;
+    f->control("EDIT96").setText("");
+    f->control("EDIT98").setText("");
+    BUTTON53_ON();
+}
+
+void BUTTON52_ON()
+{
+    releaseEditFlag();
+    if (rt::Form* f = drugEditorForm())
+        imeOff(*f);
+    closeEditor();
+    if (rt::Form* menu = drugMenuForm())
+        menu->show();
+}
+
+// No close box; a close by the desktop is a back, so the menu does not stay hidden.
+void FORM7_QUERYCLOSE()
+{
+    releaseEditFlag();
+    if (rt::Form* menu = drugMenuForm())
+        menu->show();
+}
+
+rt::Control* nameBox()
+{
+    rt::Form* f = drugEditorForm();
+    return f ? &f->control("EDIT96") : nullptr;
+}
+
+void EDIT96_CHANGE()
+{
+    rt::Control* box = nameBox();
+    if (!box)
+        return;
+    const auto entered = enteredText(box->text(), LineBreaks::FirstOnly);
+    if (!entered)
+        return;
+    box->setText(*entered);
+    drugEditorForm()->control("EDIT98").setFocus();
+}
+
+} // namespace
+
+void loadDrugEditor()
+{
+    drugEditorHolder().reset();
+    drugEditorHolder() = rt::createForm(form7Def());
+    withoutCloseBox(*drugEditorHolder());
+}
+
+void unloadDrugEditor()
+{
+    closeEditor();
+}
+
+void registerDrugEditorProcedures()
+{
+    rt::registerProcedure("FORM7_START", FORM7_START);
+    rt::registerProcedure("FORM7_QUERYCLOSE", FORM7_QUERYCLOSE);
+    rt::registerProcedure("BUTTON52_ON", BUTTON52_ON);
+    rt::registerProcedure("BUTTON53_ON", BUTTON53_ON);
+    rt::registerProcedure("BUTTON114_ON", BUTTON114_ON);
+    rt::registerProcedure("EDIT96_CHANGE", EDIT96_CHANGE);
+    rt::registerProcedure("EDIT96_SETFOCUS", [] {
+        if (rt::Control* box = nameBox()) {
+            box->setInputMode(IME_HIRAGANA);
+            selectWholeText(*box);
+        }
+    });
+    rt::registerProcedure("EDIT96_KILLFOCUS", [] {
+        if (rt::Control* box = nameBox()) {
+            box->setInputMode(IME_OFF);
+            removeSelection(*box);
+        }
+    });
+    rt::registerProcedure("EDIT98_SETFOCUS", [] {
+        if (rt::Form* f = drugEditorForm())
+            f->control("EDIT98").setInputMode(IME_HIRAGANA);
+    });
+}
+
+} // namespace palvex
