@@ -1,0 +1,124 @@
+#include "app/store/file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/entry/body_marks.h"
+#include "app/store/load_lines.h"
+#include "app/store/prompt.h"
+#include "app/store/stored_file.h"
+#include "runtime/files/folder.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+
+namespace palvex {
+
+namespace {
+
+constexpr const char* kEsc = "\x1b";
+
+std::function<std::string(const OpenFileRequest&)>& dialogOverride()
+{
+    static std::function<std::string(const OpenFileRequest&)> d;
+    return d;
+}
+
+// "a(*.x);b(*.*)" as Qt writes filters: "a(*.x);;b(*.*)".
+QString qtFilter(const std::string& filter)
+{
+    return QString::fromStdString(filter).split(';', Qt::SkipEmptyParts).join(";;");
+}
+
+std::string lastComponent(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file is read before the form is touched: a file that cannot be read leaves the form as
+// it was, with the system's message, instead of ending the program.
+std::optional<std::vector<std::string>> readChosenFile(const std::string& path)
+{
+    try {
+        return readStoredPrescription(path);
+    } catch (const rt::Error&) {
+        rt::msgBox("Can't access  !    \r\n\r\nもう一度選択して下さい。           ",
+                   rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", M.MAINFORM);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string showOpenFileDialog(const OpenFileRequest& request)
+{
+    if (dialogOverride())
+        return dialogOverride()(request);
+    const QString chosen = QFileDialog::getOpenFileName(
+        M.MAINFORM ? M.MAINFORM->widget() : nullptr, QString::fromStdString(request.title),
+        QString::fromStdString(request.initialFolder), qtFilter(request.filter), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    return chosen.isEmpty() ? kEsc : chosen.toStdString();
+}
+
+void setOpenFileDialog(std::function<std::string(const OpenFileRequest&)> dialog)
+{
+    dialogOverride() = std::move(dialog);
+}
+
+void BUTTON17_ON()
+{
+    if (UNSAVED_CHANGES_PROMPT(PromptButtons::YesNo) == AfterPrompt::Stop)
+        return;
+    OpenFileRequest request;
+    request.title = "ファイルのオープン";
+    request.filter = "院外処方箋ファイル(*.palv);すべてのファイル(*.*)";
+    request.initialFolder = QDir(QString::fromStdString(dataPath("SYO_DATA\\"))).absolutePath().toStdString();
+    const std::string path = showOpenFileDialog(request);
+    if (path == kEsc) {
+        M.MAINFORM->setFocus();
+        return;
+    }
+    M.CHANGE_COUNT = 0;
+    if (!rt::fileExists(path)) {
+        M.MAINFORM->setFocus();
+        return;
+    }
+    const auto lines = readChosenFile(path);
+    if (!lines) {
+        M.MAINFORM->setFocus();
+        return;
+    }
+
+    rt::pause(20);
+    M.EDIT66->setText(lastComponent(path));
+    MAINFORM_START();
+    // The marks of the prescription shown before would otherwise stand beside the new lines.
+    blankMarkColumn(*M.LIST7);
+    blankMarkColumn(*M.LIST15);
+    rt::pause(20);
+
+    StoredLineLoader loader;
+    for (size_t i = 0; i < lines->size(); ++i) {
+        M.CHANGE_COUNT = 0;
+        // A value its box cannot take is passed over, as the list loader does, so the later
+        // lines still load.
+        loadStep([&] { loader.apply(int(i) + 1, (*lines)[i]); });
+        M.CHANGE_COUNT = 0;
+    }
+    loadStep([&] { loader.finish(); });
+    M.CHANGE_COUNT = 0;
+    M.MAINFORM->setFocus();
+}
+
+void registerFileDialogProcedures()
+{
+    rt::registerProcedure("BUTTON17_ON", BUTTON17_ON);
+}
+
+} // namespace palvex
