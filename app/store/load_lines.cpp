@@ -1,0 +1,229 @@
+#include "app/store/load_lines.h"
+
+#include <climits>
+#include <vector>
+
+#include "app/core/era_date.h"
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/core/number_lists.h"
+#include "app/entry/header2.h"
+#include "app/store/stored_file.h"
+#include "runtime/files/single_record.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+using rt::Control;
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kCircle = " ○";
+
+bool blank(std::string_view text) { return rt::trimBlanks(text).empty(); }
+
+// The number a line begins with, rounded halves away from zero; 6 beyond 32 bits.
+int wholeNumber(const std::string& line)
+{
+    const long long n = rt::roundHalfAway(rt::val(line));
+    if (n < INT_MIN || n > INT_MAX)
+        throw rt::Error(rt::ERR_OVERFLOW);
+    return static_cast<int>(n);
+}
+
+// An index the list does not hold is skipped: the box keeps the choice it had.
+void selectIndex(Control& box, const std::string& line)
+{
+    const int before = box.listIndex();
+    loadStep([&] {
+        try {
+            box.setListIndex(wholeNumber(line));
+        } catch (const rt::Error& e) {
+            if (e.number() == rt::ERR_LIST)
+                box.setListIndex(before);
+            throw;
+        }
+    });
+}
+
+// A check value: 0 unchecked, 1 or 2 checked, anything else is refused (5).
+void setCheckValue(Control& box, const std::string& line)
+{
+    loadStep([&] {
+        const int v = wholeNumber(line);
+        if (v < 0 || v > 2)
+            throw rt::Error(rt::ERR_INVALID_CALL);
+        box.setChecked(v != 0);
+    });
+}
+
+// Byte k (from 1) of a digit-cell line in full width; a byte past the end gives nothing, and a
+// byte that is half of a double-byte character the black square.
+std::string digitCell(const std::string& line, int k)
+{
+    const std::string sjis = rt::toSjis(line);
+    if (k > static_cast<int>(sjis.size()))
+        return {};
+    const unsigned char b = sjis[k - 1];
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
+        return rt::toWide(rt::fromSjis(std::string(1, static_cast<char>(b))));
+    return "■";
+}
+
+void fillDigitCells(const std::string& line, const std::vector<Control*>& boxes)
+{
+    for (size_t k = 1; k <= boxes.size(); ++k)
+        loadStep([&] { boxes[k - 1]->setText(digitCell(line, static_cast<int>(k))); });
+}
+
+void birthEra(const std::string& line)
+{
+    selectIndex(*M.COMBO1, line);
+    loadStep([] {
+        // The year list of the era as picking it builds: item k stays year k.
+        const std::string era = rt::trimBlanks(M.COMBO1->text());
+        if (era.empty() || !eraBase(era))
+            return;
+        M.COMBO2->clearItems();
+        for (const std::string& item : yearItems(eraLastYear(era)))
+            M.COMBO2->addItem(item);
+    });
+}
+
+void category(int box, const std::string& line)
+{
+    Control* const boxes[] = {M.CHECK1, M.CHECK2, M.CHECK3, M.CHECK4};
+    setCheckValue(*boxes[box - 1], line);
+    if (rt::val(line) > 0)
+        CATEGORY_PANEL_PAINT(box);
+}
+
+void insuranceKind(const std::string& line)
+{
+    loadStep([] { M.COMBO10->setListIndex(0); });
+    if (rt::val(line) > 0) {
+        selectIndex(*M.COMBO10, line);
+        M.EDIT38->setText(kCircle);
+        M.EDIT39->setText("");
+    }
+}
+
+void kokuho(const std::string& line)
+{
+    setCheckValue(*M.CHECK6, line);
+    if (rt::val(line) > 0) {
+        M.EDIT39->setText(kCircle);
+        M.EDIT38->setText("");
+    }
+}
+
+// The band under the drug text, as the start-up draws it.
+void drugBand()
+{
+    rt::Picture& p = M.MAINFORM->picture();
+    rt::backgroundPatch(p, 55, 595, 869, 628);
+    rt::sunkenEdge(p, 55, 595, 869, 628);
+}
+
+} // namespace
+
+void StoredLineLoader::apply(int n, const std::string& line)
+{
+    M.CHANGE_COUNT = 0;
+    if (n <= stored_line::HEADER_LINES)
+        header(n, line);
+    else if (n == stored_line::HEADER_LINES + 1 || !blank(line))
+        drugs_ += line + kCrLf;   // the first drug line is always taken, later blank ones close up
+    linesRead_ = true;
+    M.CHANGE_COUNT = 0;
+}
+
+void StoredLineLoader::header(int n, const std::string& line)
+{
+    namespace L = stored_line;
+    switch (n) {
+    case L::PAYER:
+        fillDigitCells(line, {M.EDIT2, M.EDIT3, M.EDIT4, M.EDIT5, M.EDIT6, M.EDIT7, M.EDIT8, M.EDIT9});
+        break;
+    case L::RECIPIENT:
+        fillDigitCells(line, {M.EDIT11, M.EDIT12, M.EDIT13, M.EDIT14, M.EDIT15, M.EDIT16, M.EDIT17});
+        break;
+    case L::PATIENT_ID: M.EDIT31->setText(line); break;
+    case L::NAME_KANA: M.EDIT71->setText(line); break;
+    case L::PATIENT_NAME: M.EDIT33->setText(line); break;
+    case L::AGE: M.EDIT35->setText(line); break;
+    case L::SEX: selectIndex(*M.COMBO6, line); break;
+    case L::BIRTH_ERA: birthEra(line); break;
+    case L::BIRTH_YEAR: selectIndex(*M.COMBO2, line); break;
+    case L::BIRTH_MONTH: selectIndex(*M.COMBO3, line); break;
+    case L::BIRTH_DAY: selectIndex(*M.COMBO4, line); break;
+    case L::CATEGORY_FIRST:
+    case L::CATEGORY_FIRST + 1:
+    case L::CATEGORY_FIRST + 2:
+    case L::CATEGORY_FIRST + 3:
+        category(n - L::CATEGORY_FIRST + 1, line);
+        break;
+    case L::INSURANCE_KIND: insuranceKind(line); break;
+    case L::KOKUHO: kokuho(line); break;
+    case L::INSURER:
+        fillDigitCells(line, {M.EDIT19, M.EDIT20, M.EDIT21, M.EDIT22, M.EDIT23, M.EDIT24, M.EDIT25, M.EDIT26});
+        break;
+    case L::CARD_SYMBOL: M.EDIT28->setText(line); break;
+    case L::DEPARTMENT: selectIndex(*M.COMBO5, line); break;
+    case L::TELEPHONE: M.EDIT44->setText(line); break;
+    case L::DOCTOR: selectIndex(*M.COMBO7, line); break;
+    case L::NARCOTIC_LICENCE: M.EDIT48->setText(line); break;
+    case L::ISSUE_DATE: M.EDIT50->setText(line); break;
+    case L::VALIDITY_DAYS: validityDays(line); break;
+    case L::LAST_VALID_DATE: M.EDIT59->setText(line); break;
+    case L::RESIDUAL_INQUIRY: residualInquiry_ = line; break;
+    case L::RESIDUAL_INFORM: residualInform_ = line; break;
+    default: break;   // the birth date as text, the special-burden marks and line 46 are not read back
+    }
+    if (n >= L::INSTITUTION_FIRST && n < L::INSTITUTION_FIRST + 5 && !blank(line))
+        address_ += n < L::INSTITUTION_FIRST + 4 ? line + kCrLf : line;
+    if (n >= L::REMARK_FIRST && n < L::REMARK_FIRST + 3 && !blank(line))
+        remarks_ += line + kCrLf;
+}
+
+void StoredLineLoader::validityDays(const std::string& line)
+{
+    std::string defaultDays;
+    loadStep([&] { defaultDays = rt::readSettingFile(dataPath("DEF_DATA\\KIKAN_B")).value_or(""); });
+    M.EDIT58->setText(line);
+    VALIDITY_NOTICE(rt::trimBlanks(line));
+    if (blank(line)) {
+        M.EDIT58->setText(defaultDays);
+        VALIDITY_NOTICE(defaultDays);
+    }
+}
+
+void StoredLineLoader::finish()
+{
+    if (linesRead_)
+        drugBand();
+    if (!blank(address_)) {
+        M.EDIT42->setText("");
+        M.EDIT42->setText(address_);
+    }
+    if (!blank(remarks_)) {
+        M.EDIT62->setText("");
+        M.EDIT62->setText(remarks_);
+    }
+    const bool inquiry = rt::trimBlanks(residualInquiry_) == "Z1";
+    const bool inform = rt::trimBlanks(residualInform_) == "Z1";
+    M.CHECK19->setChecked(inquiry);
+    M.CHECK19->setBold(inquiry);
+    M.CHECK20->setChecked(inform);
+    M.CHECK20->setBold(inform);
+    if (!blank(drugs_)) {
+        // Without the final line break: a one-letter drug line is kept too.
+        M.EDIT53->setText("");
+        M.EDIT53->setText(drugs_.substr(0, drugs_.size() - 2));
+    }
+    M.CHANGE_COUNT = 0;
+}
+
+} // namespace palvex

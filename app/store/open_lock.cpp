@@ -1,0 +1,114 @@
+#include "app/store/open_lock.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/core/module.h"
+#include "runtime/error.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/single_record.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+std::string usersFolder() { return dataPath("USERS\\"); }
+
+bool plainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+// A record file cut short cannot be read or rewritten under its lock; its owner writes it afresh.
+bool damaged(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size < static_cast<std::uintmax_t>(rt::PATH_FILE.recordLength);
+}
+
+int sjisWidth(std::string_view ch)
+{
+    try {
+        return rt::lenB(ch);
+    } catch (const rt::Error&) {
+        return 1;
+    }
+}
+
+size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+} // namespace
+
+std::string openLockPath()
+{
+    const std::string key = rt::trimBlanks(M.USER_KEY);
+    if (!plainFileName(key))
+        throw rt::Error(rt::ERR_ACCESS, "user key names no lock record: " + key);
+    return usersFolder() + key;
+}
+
+void recordOpenLock(const std::string& storedPath)
+{
+    const std::string record = openLockPath();
+    const std::string value = rt::trimBlanks(storedPath);
+    if (!rt::fileExists(record) || damaged(record))
+        rt::writePathFile(record, value);
+    else
+        rt::rewritePathFile(record, value);
+}
+
+void releaseOpenLock()
+{
+    std::string record;
+    try {
+        record = openLockPath();
+    } catch (const rt::Error&) {
+        return;   // such a key never recorded anything
+    }
+    if (!rt::fileExists(record))
+        return;
+    if (damaged(record))
+        rt::writePathFile(record, "");
+    else
+        rt::rewritePathFile(record, "");
+}
+
+std::vector<OpenLock> otherOpenLocks()
+{
+    const std::string own = rt::trimBlanks(M.USER_KEY);
+    std::vector<OpenLock> locks;
+    for (const std::string& name : rt::listFiles(usersFolder())) {
+        // Only the file named exactly by the own key is passed over: a longer key that merely
+        // contains it (PC1 and PC10) is another terminal.
+        if (rt::trimBlanks(name) == own)
+            continue;
+        const std::string path = usersFolder() + name;
+        if (!rt::fileExists(path))
+            continue;
+        std::string text = rt::readPathFile(path);
+        if (!text.empty())
+            locks.push_back({name, std::move(text)});
+    }
+    return locks;
+}
+
+std::string lockUserName(const std::string& userKey)
+{
+    int doubleByte = 0;
+    for (size_t i = 0; i < userKey.size(); i += utf8Length(userKey[i]))
+        if (sjisWidth(std::string_view(userKey).substr(i, utf8Length(userKey[i]))) == 2)
+            ++doubleByte;
+    size_t end = 0;
+    for (int n = 0; n < doubleByte && end < userKey.size(); ++n)
+        end += utf8Length(userKey[end]);
+    return rt::trimBlanks(userKey.substr(0, end));
+}
+
+} // namespace palvex
