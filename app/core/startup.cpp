@@ -7,6 +7,7 @@
 #include "app/core/mainform_paint.h"
 #include "app/core/module.h"
 #include "app/core/procedures.h"
+#include "app/core/user_key.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
@@ -20,17 +21,6 @@
 namespace palvex {
 
 namespace {
-
-// A user key names a file under USERS: it may not steer the path anywhere else.
-bool safeUserKey(const std::string& key)
-{
-    if (key.empty() || key == "." || key.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : key)
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    return true;
-}
 
 std::string sanitisedComputerName()
 {
