@@ -1,6 +1,10 @@
+#include <QApplication>
+
+#include "purge/purge.h"
+
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    return palvex::purge::PURGEX_MAIN();
 }

@@ -1,0 +1,26 @@
+#pragma once
+// PURGEX: deletes the stored prescription that the main program listed in DEF_DATA\DELETE_1
+// under the data root, together with its companions, then DELETE_1 itself. It works only
+// when the main program started it, which it knows by the clean-up marker on the clipboard.
+#include <string>
+
+namespace palvex::purge {
+
+// The whole program in its program folder (the current folder); needs a QApplication.
+// Always 0: every failure is passed over.
+int PURGEX_MAIN();
+
+// The data root from DDRR.DRI of the current folder, trimmed; the file is created empty
+// when it is missing.
+std::string READ_DATA_ROOT();
+
+// For the data root `root`: each path listed in DEF_DATA\DELETE_1 that lies directly in the
+// root's SYO_DATA is deleted with its companions under SYO_DATA\TUIK_DATA\, then DELETE_1.
+// A listed path anywhere else is passed over untouched.
+void PURGE_LISTED(const std::string& root);
+
+// Whether `path` names a file directly in root + "SYO_DATA" (paths compared after making
+// them absolute from the current folder and normalising "." and "..").
+bool inStoredFolder(const std::string& path, const std::string& root);
+
+} // namespace palvex::purge
