@@ -1,0 +1,206 @@
+#include "app/store/delete.h"
+
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/entry/body_marks.h"
+#include "app/store/file_list_row.h"
+#include "app/store/form5.h"
+#include "app/store/in_use_check.h"
+#include "app/store/stored_file.h"
+#include "purge/cleanup_marker.h"
+#include "runtime/error.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/text_file.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/system/clipboard.h"
+#include "runtime/system/system.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
+
+// Emptied after a deletion: the search boxes, the hidden address box and the file-name cell.
+constexpr const char* kEmptiedBoxes[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88", "EDIT89", "EDIT92"};
+constexpr const char* kCriteriaBoxes[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88"};
+
+std::function<void()>& purgeStarterOverride()
+{
+    static std::function<void()> s;
+    return s;
+}
+
+std::function<bool(const std::string&)>& folderOpenerOverride()
+{
+    static std::function<bool(const std::string&)> o;
+    return o;
+}
+
+void startPurge()
+{
+    if (purgeStarterOverride())
+        purgeStarterOverride()();
+    else
+        rt::startProgram("PURGEX", true);
+}
+
+bool openFolder(const std::string& folder)
+{
+    return folderOpenerOverride() ? folderOpenerOverride()(folder) : rt::shellOpen(folder);
+}
+
+// The deletion's error trap: FORM5's pointer back to the arrow, and on with the next step.
+bool trapped(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const rt::Error&) {
+        if (rt::Form* f = loadedForm5())
+            f->setPointer(rt::Form::Pointer::Arrow);
+        return false;
+    }
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Only a file directly in SYO_DATA under the data root is ever handed over: a row's text must
+// not steer a deletion anywhere else.
+bool storedFileOfDataRoot(const std::string& path)
+{
+    const std::string name = fileNameOf(path);
+    return !name.empty() && storedPath(name) == path && rt::fileExists(path);
+}
+
+bool confirmed(rt::Form& f, const std::string& shownName)
+{
+    const std::string text = "「　" + shownName + "　」　　　　\r\n\r\n" + "この院外処方箋のファイルを削除します。" +
+                             std::string(9, ' ') + "\r\n\r\n" + "よろしいですか？" + std::string(21, ' ');
+    return rt::msgBox(text, rt::MB_YESNO | rt::MB_ICONQUESTION, "院外処方箋ファイルの削除", &f) == rt::IDYES;
+}
+
+// After PURGEX: blank marks, the stored-file list, a blank main form, and FORM5 relisted.
+void showAfterDeletion(rt::Form& f)
+{
+    trapped([] { rt::pause(20); });
+    trapped([] { rt::pause(100); });
+    trapped([] { blankMarkColumn(*M.LIST7); });
+    trapped([] { blankMarkColumn(*M.LIST15); });
+    trapped([] { M.LIST2->clearItems(); });
+    trapped([] {
+        for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
+            M.LIST2->addItem(name);
+    });
+    trapped(MAINFORM_START);
+    M.MAINFORM->setEnabled(false);
+    f.setEnabled(true);
+    trapped(FORM5_START);
+    for (const char* box : kEmptiedBoxes)
+        trapped([&] { f.control(box).setText(""); });
+    f.setFocus();
+    f.setEnabled(true);
+}
+
+} // namespace
+
+void setPurgeStarter(std::function<void()> starter)
+{
+    purgeStarterOverride() = std::move(starter);
+}
+
+void setFolderOpener(std::function<bool(const std::string&)> opener)
+{
+    folderOpenerOverride() = std::move(opener);
+}
+
+void HAND_OVER_TO_PURGEX(const std::string& storedFilePath)
+{
+    const bool listed = trapped([&] { rt::writeItemLines(dataPath("DEF_DATA\\DELETE_1"), {{storedFilePath}}); });
+    trapped([] { rt::pause(20); });
+    trapped([] {
+        rt::clearClipboard();
+        rt::setClipboardText(CLEANUP_MARKER);
+    });
+    if (listed)
+        trapped(startPurge);
+}
+
+void BUTTON29_ON()
+{
+    rt::Form* form = loadedForm5();
+    if (!form)
+        return;
+    rt::Form& f = *form;
+    f.setEnabled(false);
+    rt::Control& list = f.control("LIST3");
+    const int index = list.listIndex();
+    if (index < 0) {
+        rt::msgBox("削除対象項目が選択されていません。" + std::string(9, ' '), kInfo, "NOT SELECT !", &f);
+        f.setEnabled(true);
+        return;
+    }
+    M.LOCK_CHECK_MODE = 3;
+    HIRAKU_CHECK();
+    if (M.LOCK_BLOCKED > 0) {
+        M.LOCK_BLOCKED = 0;
+        f.setEnabled(true);
+        return;
+    }
+    const std::string path = fileListRowPath(list.itemText(index));
+    trapped([] { rt::pause(20); });
+    if (!confirmed(f, fileNameOf(path))) {
+        f.setEnabled(true);
+        return;
+    }
+    if (storedFileOfDataRoot(path)) {
+        M.CHANGE_COUNT = 0;
+        HAND_OVER_TO_PURGEX(path);
+        showAfterDeletion(f);
+    }
+    f.setEnabled(true);
+    M.MAINFORM->setEnabled(false);
+}
+
+void BUTTON64_ON()
+{
+    rt::Form* form = loadedForm5();
+    if (!form)
+        return;
+    rt::Form& f = *form;
+    bool criterion = !rt::trimBlanks(f.control("COMBO11").text()).empty();
+    for (const char* box : kCriteriaBoxes)
+        criterion = criterion || !rt::trimBlanks(f.control(box).text()).empty();
+    if (criterion && f.control("LIST3").listIndex() >= 0) {
+        for (const char* radio : {"RADIO13", "RADIO14", "RADIO15"}) {
+            f.control(radio).setChecked(false);
+            f.control(radio).setEnabled(true);
+        }
+        f.control("BUTTON145").setEnabled(true);
+    }
+    const int answer = rt::msgBox("処方箋ファイルをエクスプローラから開きます。　よろしいですか？　　\r\n"
+                                  "( ※ 注意：但し、本プログラムは終了し、再起動が必要となります )",
+                                  rt::MB_YESNO | rt::MB_ICONEXCLAMATION, "open by explore", &f);
+    if (answer != rt::IDYES)
+        return;
+    const std::string folder = dataPath("SYO_DATA");
+    if (!rt::folderExists(folder))
+        throw rt::Error(rt::ERR_PATH, "no folder " + folder);
+    openFolder(folder);
+    rt::pause(200);
+    rt::endProgram(0);
+}
+
+void registerDeleteProcedures()
+{
+    rt::registerProcedure("BUTTON29_ON", BUTTON29_ON);
+    rt::registerProcedure("BUTTON64_ON", BUTTON64_ON);
+}
+
+} // namespace palvex
