@@ -95,4 +95,21 @@ std::vector<std::string> FileStoreTest::storedFiles()
     return names;
 }
 
+void FileStoreTest::writeStored(const std::string& fileName, const std::string& patient,
+                                const std::vector<std::string>& drugs,
+                                const std::vector<std::pair<int, std::string>>& extra)
+{
+    std::vector<std::string> lines(46);
+    lines[4] = patient;
+    lines[29] = "令和06年05月20日";
+    lines[45] = " ";
+    for (const auto& [n, text] : extra)
+        lines[n - 1] = text;
+    lines.insert(lines.end(), drugs.begin(), drugs.end());
+    std::string bytes;
+    for (const std::string& l : lines)
+        bytes += rt::toSjis(l) + "\r\n";
+    rt::writeFileBytes("SYO_DATA/" + fileName, bytes);
+}
+
 } // namespace palvex::test

@@ -31,6 +31,12 @@ protected:
     static std::string lockField();      // the 1900-byte field, as bytes
     static std::string lockTail();       // bytes 1901-2000
     static std::vector<std::string> storedFiles();
+
+    // A stored prescription of a patient in SYO_DATA: the 46 header lines (patient name in
+    // line 5, issue date in line 30, `extra` lines by number) and the drug lines.
+    static void writeStored(const std::string& fileName, const std::string& patient,
+                            const std::vector<std::string>& drugs,
+                            const std::vector<std::pair<int, std::string>>& extra = {});
 };
 
 } // namespace palvex::test
