@@ -1,6 +1,8 @@
 // Ending the program by the quit button and by the close box: the save offer, the quit
 // confirmation, the lock record released at the end, and every road that keeps it running.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/core/module.h"
 #include "runtime/forms/events.h"
@@ -163,17 +165,28 @@ TEST_F(QuitTexts, EndWithoutOpenFileLeavesTheLockRecord)
     EXPECT_EQ(rt::trimBlanks(lockField()), openedPathBytes());
 }
 
-// A lock record the end cannot release: the error goes to the module handler, and a handler
-// that lets the program go on keeps the window too, never a process without one.
+// A lock record the end cannot release (another terminal holds its record lock): the error
+// goes to the module handler, and a handler that lets the program go on keeps the window too,
+// never a process without one.
 TEST_F(QuitTexts, ReleaseFailureKeepsTheWindow)
 {
     givenOpenPrescription();
-    rt::writeFileBytes(kLockFile, "short");
+    const int fd = ::open(kLockFile.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_len = 2000;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
     h.answer(rt::IDYES);
-    EXPECT_FALSE(ends([&] { h.requestClose(*mainform); }));
-    EXPECT_EQ(h.errors, std::vector<int>{rt::ERR_BAD_FILE});
+
+    const bool ended = ends([&] { h.requestClose(*mainform); });
+    ::close(fd);
+
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(h.errors, std::vector<int>{rt::ERR_ACCESS});
     EXPECT_FALSE(mainform->closed());
-    EXPECT_EQ(rt::readFileBytes(kLockFile), "short");
+    EXPECT_EQ(rt::trimBlanks(lockField()), openedPathBytes());
 }
 
 } // namespace
