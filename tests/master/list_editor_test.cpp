@@ -1,0 +1,270 @@
+// The department and doctor list editor FORM2: register, pick, delete, default marking, OK
+// and cancel, with the list file and its _DF file byte for byte after every step.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <QListWidget>
+#include <QTest>
+
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/master/clinic_master.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/list_file.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+#include "tests/master/master_fixture.h"
+
+namespace palvex::test {
+namespace {
+
+const std::string BLANKS41(41, ' ');
+
+std::string row(int k, const std::string& item, bool isDefault = false)
+{
+    return rt::padRightB(std::to_string(k), 4) + item + (isDefault ? " (DEFAULT)" : BLANKS41);
+}
+
+class ListEditorTest : public MasterTest {
+protected:
+    rt::Control& c(const char* name) { return form2()->control(name); }
+
+    std::vector<std::string> rows()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < c("LIST1").count(); ++i)
+            out.push_back(c("LIST1").itemText(i));
+        return out;
+    }
+
+    void doubleClickRow(int r)
+    {
+        auto* l = qobject_cast<QListWidget*>(c("LIST1").widget());
+        const QRect rect = l->visualItemRect(l->item(r));
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        h.runQueue();
+    }
+
+    void registerText(const std::string& text)
+    {
+        c("EDIT55").setText(text);
+        press(c("BUTTON6"));
+    }
+
+    void clickRow(int r)
+    {
+        h.clickRow(c("LIST1"), r);
+        h.runQueue();
+    }
+};
+
+// One user action on FORM2 and what the files and the list hold afterwards.
+struct Step {
+    std::string what;
+    std::function<void()> act;
+    std::optional<std::vector<std::string>> listFile;   // nullopt: no file
+    std::string defaultFile;                            // "": an empty file
+    std::vector<std::string> rows;
+    std::vector<std::string> titles;                    // boxes the step shows
+};
+
+TEST_F(ListEditorTest, DepartmentEditingStepByStep)
+{
+    press(*M.BUTTON4);
+    ASSERT_NE(form2(), nullptr);
+    EXPECT_FALSE(M.MAINFORM->enabled());
+    EXPECT_EQ(M.FORM2_MODE, 1);
+    EXPECT_TRUE(rt::fileExists("DEF_DATA/SINRYOU_DF"));   // the first read creates it empty
+
+    const std::vector<Step> steps = {
+        {"opened", [] {}, std::nullopt, "", {}, {}},
+        {"first item, blanks around it", [this] { registerText("  内科　"); }, std::vector<std::string>{"内科"}, "",
+         {row(1, "内科")}, {}},
+        {"second", [this] { registerText("外科"); }, std::vector<std::string>{"内科", "外科"}, "",
+         {row(1, "内科"), row(2, "外科")}, {}},
+        {"third", [this] { registerText("小児科"); }, std::vector<std::string>{"内科", "外科", "小児科"}, "",
+         {row(1, "内科"), row(2, "外科"), row(3, "小児科")}, {}},
+        {"blank name refused", [this] { h.answer(rt::IDOK); registerText("　 "); },
+         std::vector<std::string>{"内科", "外科", "小児科"}, "", {row(1, "内科"), row(2, "外科"), row(3, "小児科")},
+         {"NO DATA"}},
+        {"default on row 3",
+         [this] {
+             clickRow(2);
+             press(c("BUTTON13"));
+         },
+         std::vector<std::string>{"内科", "外科", "小児科"}, "2",
+         {row(1, "内科"), row(2, "外科"), row(3, "小児科", true)}, {}},
+        {"row 2 changed keeps numbers and mark",
+         [this] {
+             clickRow(1);
+             EXPECT_EQ(c("EDIT55").text(), "外科");
+             registerText("整形外科");
+         },
+         std::vector<std::string>{"内科", "整形外科", "小児科"}, "2",
+         {row(1, "内科"), row(2, "整形外科"), row(3, "小児科", true)}, {}},
+        {"default off on a row that is not the default",
+         [this] {
+             clickRow(0);
+             press(c("BUTTON14"));
+         },
+         std::vector<std::string>{"内科", "整形外科", "小児科"}, "2",
+         {row(1, "内科"), row(2, "整形外科"), row(3, "小児科", true)}, {}},
+        {"default moves to row 1",
+         [this] {
+             clickRow(0);
+             press(c("BUTTON13"));
+         },
+         std::vector<std::string>{"内科", "整形外科", "小児科"}, "0",
+         {row(1, "内科", true), row(2, "整形外科"), row(3, "小児科")}, {}},
+        {"delete answered No",
+         [this] {
+             clickRow(1);
+             h.answer(rt::IDNO);
+             doubleClickRow(1);
+         },
+         std::vector<std::string>{"内科", "整形外科", "小児科"}, "0",
+         {row(1, "内科", true), row(2, "整形外科"), row(3, "小児科")}, {"DELETE"}},
+        {"delete row 2 ends the default",
+         [this] {
+             clickRow(1);
+             h.answer(rt::IDYES);
+             doubleClickRow(1);
+         },
+         std::vector<std::string>{"内科", "小児科"}, "-1", {row(1, "内科"), row(2, "小児科")}, {"DELETE"}},
+        {"default on row 2 again",
+         [this] {
+             clickRow(1);
+             press(c("BUTTON13"));
+         },
+         std::vector<std::string>{"内科", "小児科"}, "1", {row(1, "内科"), row(2, "小児科", true)}, {}},
+        {"default off on the default row",
+         [this] {
+             clickRow(1);
+             press(c("BUTTON14"));
+         },
+         std::vector<std::string>{"内科", "小児科"}, "-1", {row(1, "内科"), row(2, "小児科")}, {}},
+        {"default on without a row", [this] { h.answer(rt::IDOK); press(c("BUTTON13")); },
+         std::vector<std::string>{"内科", "小児科"}, "-1", {row(1, "内科"), row(2, "小児科")}, {"NOT SELECT!"}},
+        {"default again for OK",
+         [this] {
+             clickRow(1);
+             press(c("BUTTON13"));
+         },
+         std::vector<std::string>{"内科", "小児科"}, "1", {row(1, "内科"), row(2, "小児科", true)}, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        h.dialogs.shown.clear();
+        s.act();
+        if (s.listFile)
+            EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes(*s.listFile));
+        else
+            EXPECT_FALSE(rt::fileExists("DEF_DATA/SINRYOU"));
+        EXPECT_EQ(bytes("DEF_DATA/SINRYOU_DF"), s.defaultFile.empty() ? "" : defaultBytes(s.defaultFile));
+        EXPECT_EQ(rows(), s.rows);
+        EXPECT_EQ(boxTitles(), s.titles);
+        EXPECT_EQ(M.FORM2_EDITING, 0);
+        EXPECT_EQ(c("LIST1").listIndex(), -1);
+    }
+
+    // OK: the department list on the main window, its default chosen; doctors untouched.
+    const int count = M.CHANGE_COUNT;
+    const int doctors = M.COMBO7->count();
+    press(c("BUTTON5"));
+    EXPECT_EQ(form2(), nullptr);
+    EXPECT_TRUE(M.MAINFORM->enabled());
+    EXPECT_EQ(M.CHANGE_COUNT, count + 1);
+    ASSERT_EQ(M.COMBO5->count(), 3);
+    EXPECT_EQ(M.COMBO5->itemText(0), " ");
+    EXPECT_EQ(M.COMBO5->itemText(2), "小児科");
+    EXPECT_EQ(M.COMBO5->listIndex(), 2);
+    EXPECT_EQ(M.COMBO7->count(), doctors);
+}
+
+TEST_F(ListEditorTest, CancelKeepsWhatWasWrittenButNotTheComboBox)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
+    writeBytes("DEF_DATA/HOKENNI_DF", defaultBytes("0"));
+    MAINFORM_START();
+    ASSERT_EQ(M.COMBO7->count(), 2);
+
+    press(*M.BUTTON9);
+    EXPECT_EQ(form2()->control("LIST1").itemText(0), row(1, "鈴木　一郎", true));
+    registerText("佐藤　花子");
+    press(c("BUTTON61"));
+    EXPECT_EQ(form2(), nullptr);
+    EXPECT_TRUE(M.MAINFORM->enabled());
+    EXPECT_EQ(bytes("DEF_DATA/HOKENNI"), listBytes({"鈴木　一郎", "佐藤　花子"}));
+    EXPECT_EQ(M.COMBO7->count(), 2);
+    EXPECT_EQ(M.CHANGE_COUNT, 0);
+}
+
+TEST_F(ListEditorTest, DeletingTheOnlyItemLeavesOneEmptyItem)
+{
+    rt::writeListFile("DEF_DATA/SINRYOU", {"内科"});
+    press(*M.BUTTON4);
+    clickRow(0);
+    h.answer(rt::IDYES);
+    doubleClickRow(0);
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), "\"\"\r\n");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU_DF"), defaultBytes("-1"));
+    EXPECT_TRUE(rows().empty());
+    registerText("眼科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"眼科"}));
+    EXPECT_EQ(rows(), std::vector<std::string>{row(1, "眼科")});
+}
+
+// A file written elsewhere with a blank line: rows are numbered without the gap and each
+// act works on the item its row shows.
+TEST_F(ListEditorTest, BlankLinesInAForeignFileDoNotShiftTheRowActedOn)
+{
+    writeSjis("DEF_DATA/SINRYOU", "\"内科\"\r\n\"\"\r\n\"外科\"\r\n\"眼科\"\r\n");
+    press(*M.BUTTON4);
+    EXPECT_EQ(rows(), (std::vector<std::string>{row(1, "内科"), row(2, "外科"), row(3, "眼科")}));
+    clickRow(1);
+    EXPECT_EQ(c("EDIT55").text(), "外科");
+    registerText("皮膚科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "", "皮膚科", "眼科"}));
+    clickRow(2);
+    h.answer(rt::IDYES);
+    doubleClickRow(2);
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "", "皮膚科"}));
+}
+
+// A double quote or a line break in a name would split the stored item and shift the numbers
+// of every later doctor.
+TEST_F(ListEditorTest, QuotesAndLineBreaksCannotSplitAStoredItem)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
+    press(*M.BUTTON9);
+    registerText("山田\"太郎\"");
+    registerText("田中\r\n次郎");
+    EXPECT_EQ(bytes("DEF_DATA/HOKENNI"), listBytes({"鈴木　一郎", "山田＂太郎＂", "田中次郎"}));
+    press(c("BUTTON5"));
+    ASSERT_EQ(M.COMBO7->count(), 4);
+    EXPECT_EQ(M.COMBO7->itemText(3), "田中次郎");
+}
+
+TEST_F(ListEditorTest, EnterInTheNameBoxMovesToRegisterWithoutRegistering)
+{
+    press(*M.BUTTON4);
+    h.type(c("EDIT55"), " 内科\n");
+    h.runQueue();
+    EXPECT_EQ(c("EDIT55").text(), "内科");
+    EXPECT_TRUE(c("BUTTON6").hasFocus());
+    EXPECT_FALSE(rt::fileExists("DEF_DATA/SINRYOU"));
+}
+
+TEST_F(ListEditorTest, CautionBeforeTheEditorOpens)
+{
+    M.EDIT31->setText("0012");
+    h.answer(rt::IDOK);
+    press(*M.BUTTON9);
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"caution!"});
+    ASSERT_NE(form2(), nullptr);
+    EXPECT_EQ(M.FORM2_MODE, 2);
+}
+
+} // namespace
+} // namespace palvex::test
