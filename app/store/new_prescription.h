@@ -2,7 +2,6 @@
 // The new button "新規作成": offers to save unsaved changes, asks, then clears all.
 namespace palvex {
 
-// Declared for callers in app/store/store.h as well.
 void BUTTON18_ON();
 
 void registerNewPrescriptionProcedures();
