@@ -3,8 +3,7 @@
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/entry/body_marks.h"
-#include "runtime/files/folder.h"
-#include "runtime/files/single_record.h"
+#include "app/store/open_lock.h"
 #include "runtime/forms/forms.h"
 #include "runtime/paint/picture.h"
 #include "runtime/text/text.h"
@@ -13,14 +12,12 @@ namespace palvex {
 
 namespace {
 
-// This terminal's lock record, blanked under its record lock; the file is never created here.
+// This terminal's lock record, blanked while a prescription is open; never created here.
 void releaseLockRecord()
 {
     if (rt::trimBlanks(M.EDIT66->text()).empty())
         return;
-    const std::string record = dataPath("USERS\\" + rt::trimBlanks(M.USER_KEY));
-    if (rt::fileExists(record))
-        rt::rewritePathFile(record, "");
+    releaseOpenLock();
 }
 
 } // namespace

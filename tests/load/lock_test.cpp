@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/core/module.h"
+#include "app/store/store.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/forms.h"
@@ -106,6 +107,24 @@ TEST_F(LoadLock, NoRowChosenOnlyAsksForOne)
     EXPECT_NE(form5(), nullptr);
     EXPECT_FALSE(mainform->enabled());
     EXPECT_FALSE(rt::fileExists(ownLock()));
+}
+
+TEST_F(LoadLock, ClearAllBlanksTheRecordEvenWhenItWasDamaged)
+{
+    // A short record would be a damaged file (54) under the record lock, which ends the program.
+    for (const std::string before : {std::string(), rt::toSjis("SYO_DATA/壊")}) {
+        givenStored("save/complete", kStem);
+        load(kFile);
+        ASSERT_EQ(M.EDIT66->text(), kFile);
+        if (!before.empty())
+            writeBytes(ownLock(), before);
+
+        ZENBU_KESU();
+
+        EXPECT_TRUE(h.errors.empty());
+        EXPECT_EQ(M.EDIT66->text(), "");
+        EXPECT_EQ(bytes(ownLock()), std::string(1900, ' ') + std::string(100, '\0'));
+    }
 }
 
 // The load ends with "Can't access  !" and a blank, usable main window; nothing is recorded.
