@@ -90,6 +90,19 @@ protected:
         return false;
     }
 
+    // The last print, kept as PDF and its second sheet as PNG in $PALVEX_ARTIFACTS to be looked at.
+    void keepAsArtefact(const std::string& name)
+    {
+        const char* out = std::getenv("PALVEX_ARTIFACTS");
+        if (!out)
+            return;
+        QDir().mkpath(out);
+        const QString kept = QDir(out).filePath(QString::fromStdString(name + ".pdf"));
+        QFile::remove(kept);
+        QFile::copy(QString::fromStdString(pdfPath), kept);
+        EXPECT_TRUE(pdf::renderPng(pdfPath, 2, QDir(out).filePath(QString::fromStdString(name + "_sheet2.png")).toStdString(), 150));
+    }
+
     std::vector<pdf::Page> print(Paper paper)
     {
         QFile::remove(QString::fromStdString(pdfPath));
@@ -319,15 +332,9 @@ TEST_F(PrintBlocksTest, ACompletePrescriptionPrintsEveryBlockAtItsPlaceOnEverySh
         }
         // Refill allowed: no strike-through left of the caption.
         EXPECT_FALSE(inked(1, a4 ? 2010 : 1320, a4 ? 8200 : 5817));
+        keepAsArtefact(a4 ? "print_a4_complete" : "print_a5_complete");
     }
 
-    if (const char* out = std::getenv("PALVEX_ARTIFACTS")) {
-        QDir().mkpath(out);
-        EXPECT_TRUE(pdf::renderPng(pdfPath, 2, QDir(out).filePath("print_a5_complete_sheet2.png").toStdString(), 150));
-        const QString kept = QDir(out).filePath("print_a5_complete.pdf");
-        QFile::remove(kept);
-        QFile::copy(QString::fromStdString(pdfPath), kept);
-    }
 }
 
 TEST_F(PrintBlocksTest, ABlankPrescriptionLeavesTheConditionalTextsOut)
