@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -112,7 +113,10 @@ void startProgram(const std::string& bareName, bool wait)
     p.start(path, {});
     if (!p.waitForStarted())
         throw Error(ERR_FILE_NOT_FOUND, "cannot start " + bareName);
-    p.waitForFinished(-1);
+    // Window-system events go on meanwhile (no user input, no procedure): the windows keep
+    // their paint, and on X11 the started program can take the clipboard text left for it.
+    while (!p.waitForFinished(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool shellOpen(const std::string& target)

@@ -28,8 +28,8 @@ void pinToday(std::optional<Date> date);
 int displayWidth();
 int displayHeight();
 
-// Starts a program of the program folder by its bare name. Waiting blocks without running
-// any procedure. A program that is not there throws Error(ERR_FILE_NOT_FOUND).
+// Starts a program of the program folder by its bare name. Waiting runs no procedure and
+// takes no user input, but window-system events (paint, clipboard requests) are served. A program that is not there throws Error(ERR_FILE_NOT_FOUND).
 void startProgram(const std::string& bareName, bool wait);
 
 // Opens a file, folder or URL (mailto:) with the desktop's own program.
