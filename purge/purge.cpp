@@ -106,15 +106,20 @@ void PURGE_LISTED(const std::string& root)
 int PURGEX_MAIN()
 {
     passOver(rt::enterProgramFolder);
+    PURGE_START();
+    return 0;
+}
+
+void PURGE_START()
+{
     if (rt::trimBlanks(rt::clipboardText()) != CLEANUP_MARKER) {
         rt::msgBox("このプログラムは、単独では実行できません。       ", rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY !");
         rt::clearClipboard();
-        return 0;
+        return;
     }
     // The per-user mirror folders that Windows keeps under the program-files folders do not
     // exist here: the data root is the only place to clean.
     PURGE_LISTED(READ_DATA_ROOT());
-    return 0;
 }
 
 } // namespace palvex::purge

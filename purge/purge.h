@@ -6,9 +6,12 @@
 
 namespace palvex::purge {
 
-// The whole program in its program folder (the current folder); needs a QApplication.
+// The whole program: enters its program folder and cleans up. Needs a QApplication.
 // Always 0: every failure is passed over.
 int PURGEX_MAIN();
+
+// The clean-up in the current folder: the marker check, the data root, the listed files.
+void PURGE_START();
 
 // The data root from DDRR.DRI of the current folder, trimmed; the file is created empty
 // when it is missing.
