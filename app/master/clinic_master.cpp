@@ -5,6 +5,7 @@
 #include "app/core/module.h"
 #include "app/entry/header_entry.h"
 #include "app/master/master_forms.h"
+#include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 
 namespace palvex {
@@ -57,6 +58,14 @@ LoadedForm& FORM14_HOLDER()
 {
     static LoadedForm* f = new LoadedForm(form14Def, false);
     return *f;
+}
+
+void registerFormProcedure(LoadedForm& form, const std::string& name, std::function<void()> proc)
+{
+    rt::registerProcedure(name, [&form, proc = std::move(proc)] {
+        if (form.loaded())
+            proc();
+    });
 }
 
 void inputMethodOff(rt::Form& form)

@@ -103,11 +103,11 @@ void FORM3_QUERYCLOSE()
 void registerInstitutionFormProcedures()
 {
     rt::registerProcedure("BUTTON7_ON", BUTTON7_ON);
-    rt::registerProcedure("FORM3_START", FORM3_START);
-    rt::registerProcedure("EDIT56_SETFOCUS", EDIT56_SETFOCUS);
-    rt::registerProcedure("BUTTON11_ON", BUTTON11_ON);
-    rt::registerProcedure("BUTTON12_ON", BUTTON12_ON);
-    rt::registerProcedure("FORM3_QUERYCLOSE", FORM3_QUERYCLOSE);
+    registerFormProcedure(FORM3_HOLDER(), "FORM3_START", FORM3_START);
+    registerFormProcedure(FORM3_HOLDER(), "EDIT56_SETFOCUS", EDIT56_SETFOCUS);
+    registerFormProcedure(FORM3_HOLDER(), "BUTTON11_ON", BUTTON11_ON);
+    registerFormProcedure(FORM3_HOLDER(), "BUTTON12_ON", BUTTON12_ON);
+    registerFormProcedure(FORM3_HOLDER(), "FORM3_QUERYCLOSE", FORM3_QUERYCLOSE);
 }
 
 } // namespace palvex

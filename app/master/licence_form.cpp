@@ -262,17 +262,17 @@ void BUTTON147_ON()
 
 void registerLicenceFormProcedures()
 {
-    rt::registerProcedure("FORM14_START", FORM14_START);
-    rt::registerProcedure("LIST14_CLICK", LIST14_CLICK);
-    rt::registerProcedure("EDIT168_SETFOCUS", EDIT168_SETFOCUS);
-    rt::registerProcedure("EDIT170_SETFOCUS", EDIT170_SETFOCUS);
-    rt::registerProcedure("EDIT168_CHANGE", [] { enterMoves("EDIT168", "EDIT170"); });
-    rt::registerProcedure("EDIT170_CHANGE", [] { enterMoves("EDIT170", "EDIT168"); });
-    rt::registerProcedure("BUTTON148_ON", BUTTON148_ON);
-    rt::registerProcedure("BUTTON146_ON", BUTTON146_ON);
-    rt::registerProcedure("BUTTON147_ON", BUTTON147_ON);
+    registerFormProcedure(FORM14_HOLDER(), "FORM14_START", FORM14_START);
+    registerFormProcedure(FORM14_HOLDER(), "LIST14_CLICK", LIST14_CLICK);
+    registerFormProcedure(FORM14_HOLDER(), "EDIT168_SETFOCUS", EDIT168_SETFOCUS);
+    registerFormProcedure(FORM14_HOLDER(), "EDIT170_SETFOCUS", EDIT170_SETFOCUS);
+    registerFormProcedure(FORM14_HOLDER(), "EDIT168_CHANGE", [] { enterMoves("EDIT168", "EDIT170"); });
+    registerFormProcedure(FORM14_HOLDER(), "EDIT170_CHANGE", [] { enterMoves("EDIT170", "EDIT168"); });
+    registerFormProcedure(FORM14_HOLDER(), "BUTTON148_ON", BUTTON148_ON);
+    registerFormProcedure(FORM14_HOLDER(), "BUTTON146_ON", BUTTON146_ON);
+    registerFormProcedure(FORM14_HOLDER(), "BUTTON147_ON", BUTTON147_ON);
     // Without a close box; a close that comes another way must not leave the main window disabled.
-    rt::registerProcedure("FORM14_QUERYCLOSE", BUTTON147_ON);
+    registerFormProcedure(FORM14_HOLDER(), "FORM14_QUERYCLOSE", BUTTON147_ON);
 }
 
 } // namespace palvex

@@ -419,17 +419,17 @@ void registerListEditorProcedures()
 {
     rt::registerProcedure("BUTTON4_ON", [] { openEditor(DEPT_LIST); });
     rt::registerProcedure("BUTTON9_ON", [] { openEditor(DOCTOR_LIST); });
-    rt::registerProcedure("FORM2_START", FORM2_START);
-    rt::registerProcedure("FORM2_QUERYCLOSE", FORM2_QUERYCLOSE);
-    rt::registerProcedure("BUTTON6_ON", BUTTON6_ON);
-    rt::registerProcedure("BUTTON5_ON", BUTTON5_ON);
-    rt::registerProcedure("BUTTON61_ON", BUTTON61_ON);
-    rt::registerProcedure("LIST1_CLICK", LIST1_CLICK);
-    rt::registerProcedure("LIST1_DBLCLICK", LIST1_DBLCLICK);
-    rt::registerProcedure("BUTTON13_ON", BUTTON13_ON);
-    rt::registerProcedure("BUTTON14_ON", BUTTON14_ON);
-    rt::registerProcedure("EDIT55_SETFOCUS", EDIT55_SETFOCUS);
-    rt::registerProcedure("EDIT55_CHANGE", EDIT55_CHANGE);
+    registerFormProcedure(FORM2_HOLDER(), "FORM2_START", FORM2_START);
+    registerFormProcedure(FORM2_HOLDER(), "FORM2_QUERYCLOSE", FORM2_QUERYCLOSE);
+    registerFormProcedure(FORM2_HOLDER(), "BUTTON6_ON", BUTTON6_ON);
+    registerFormProcedure(FORM2_HOLDER(), "BUTTON5_ON", BUTTON5_ON);
+    registerFormProcedure(FORM2_HOLDER(), "BUTTON61_ON", BUTTON61_ON);
+    registerFormProcedure(FORM2_HOLDER(), "LIST1_CLICK", LIST1_CLICK);
+    registerFormProcedure(FORM2_HOLDER(), "LIST1_DBLCLICK", LIST1_DBLCLICK);
+    registerFormProcedure(FORM2_HOLDER(), "BUTTON13_ON", BUTTON13_ON);
+    registerFormProcedure(FORM2_HOLDER(), "BUTTON14_ON", BUTTON14_ON);
+    registerFormProcedure(FORM2_HOLDER(), "EDIT55_SETFOCUS", EDIT55_SETFOCUS);
+    registerFormProcedure(FORM2_HOLDER(), "EDIT55_CHANGE", EDIT55_CHANGE);
 }
 
 } // namespace palvex

@@ -1,6 +1,7 @@
 #pragma once
 // What the clinic master forms share: the forms loaded by name, the input-method switch and
 // the way back to the main window.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ private:
 LoadedForm& FORM2_HOLDER();
 LoadedForm& FORM3_HOLDER();
 LoadedForm& FORM14_HOLDER();
+
+// Registers a procedure of a master form. An event queued while the form was open may come
+// after its unload; it then finds no form and does nothing.
+void registerFormProcedure(LoadedForm& form, const std::string& name, std::function<void()> proc);
 
 // Input-method hints on the box that has the focus (none: nothing to switch).
 void inputMethodOff(rt::Form& form);

@@ -9,6 +9,13 @@
 namespace palvex::test {
 
 class MasterTest : public MainformTest {
+public:
+    // Bytes as the system stores them.
+    static std::string settingBytes(const std::string& utf8);   // 50-byte field, 256-byte record
+    static std::string defaultBytes(const std::string& text);   // 100-byte field, 256-byte record
+    static std::string listBytes(const std::vector<std::string>& items);
+    static std::string field(const std::string& utf8, int width);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -17,12 +24,6 @@ protected:
     void press(rt::Control& button);
     // Texts of the message and input boxes shown so far.
     std::vector<std::string> boxTitles() const;
-
-    // Bytes as the system stores them.
-    static std::string settingBytes(const std::string& utf8);   // 50-byte field, 256-byte record
-    static std::string defaultBytes(const std::string& text);   // 100-byte field, 256-byte record
-    static std::string listBytes(const std::vector<std::string>& items);
-    static std::string field(const std::string& utf8, int width);
 };
 
 } // namespace palvex::test

@@ -1,0 +1,228 @@
+// The institution form FORM3 and the narcotic licence form FORM14.
+#include <gtest/gtest.h>
+
+#include "app/core/mainform_start.h"
+#include "app/core/module.h"
+#include "app/master/clinic_master.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/list_file.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+#include "tests/master/master_fixture.h"
+
+namespace palvex::test {
+namespace {
+
+// ---- FORM3 --------------------------------------------------------------------------------
+
+class InstitutionFormTest : public MasterTest {
+protected:
+    rt::Control& c(const char* name) { return form3()->control(name); }
+};
+
+std::string institutionBytes(const std::vector<std::string>& fields)
+{
+    std::string bytes;
+    for (int k = 0; k < 10; ++k)
+        bytes += MasterTest::field(k < int(fields.size()) ? fields[k] : "", 100);
+    return bytes + std::string(1000, '\0');
+}
+
+TEST_F(InstitutionFormTest, TenLinesRoundTrip)
+{
+    press(*M.BUTTON7);
+    ASSERT_NE(form3(), nullptr);
+    EXPECT_FALSE(M.MAINFORM->enabled());
+    EXPECT_EQ(c("EDIT56").text(), "");
+    EXPECT_FALSE(rt::fileExists("DEF_DATA/SYOZI_B"));   // not before OK
+
+    c("EDIT56").setText("東京都千代田区\r\n\r\n  神田一丁目１番\r\n　　\r\nパルベクス医院\r\n"
+                        "院長　山田太郎\r\n電話０３\r\n八行目\r\n九行目\r\n十行目\r\n十一行目\r\n十二行目");
+    press(c("BUTTON11"));
+    EXPECT_EQ(form3(), nullptr);
+    EXPECT_TRUE(M.MAINFORM->enabled());
+    EXPECT_EQ(M.CHANGE_COUNT, 1);
+    EXPECT_EQ(bytes("DEF_DATA/SYOZI_B"),
+              institutionBytes({"東京都千代田区", "", "神田一丁目１番", "", "パルベクス医院", "院長　山田太郎", "電話０３",
+                                "八行目", "九行目", "十行目"}));
+    const std::string shown =
+        "東京都千代田区\r\n神田一丁目１番\r\nパルベクス医院\r\n院長　山田太郎\r\n電話０３\r\n八行目\r\n九行目\r\n十行目\r\n";
+    EXPECT_EQ(M.EDIT42->text(), shown);
+
+    M.EDIT42->setText("");
+    MAINFORM_START();
+    EXPECT_EQ(M.EDIT42->text(), shown);
+
+    press(*M.BUTTON7);
+    EXPECT_EQ(c("EDIT56").text(), shown);
+}
+
+TEST_F(InstitutionFormTest, CancelAndCloseBoxStoreNothing)
+{
+    writeBytes("DEF_DATA/SYOZI_B", institutionBytes({"大阪市北区", "北診療所"}));
+    MAINFORM_START();
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        press(*M.BUTTON7);
+        EXPECT_EQ(c("EDIT56").text(), "大阪市北区\r\n北診療所\r\n");
+        c("EDIT56").setText("書き換え");
+        if (closeBox) {
+            h.requestClose(*form3());
+            h.runQueue();
+        } else {
+            press(c("BUTTON12"));
+        }
+        EXPECT_EQ(form3(), nullptr);
+        EXPECT_TRUE(M.MAINFORM->enabled());
+        EXPECT_EQ(bytes("DEF_DATA/SYOZI_B"), institutionBytes({"大阪市北区", "北診療所"}));
+        EXPECT_EQ(M.EDIT42->text(), "大阪市北区\r\n北診療所\r\n");
+        EXPECT_EQ(M.CHANGE_COUNT, 0);
+    }
+}
+
+// ---- FORM14 -------------------------------------------------------------------------------
+
+class LicenceFormTest : public MasterTest {
+protected:
+    rt::Control& c(const char* name) { return form14()->control(name); }
+    void open() { press(*M.BUTTON10); }
+    std::vector<std::string> rows()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < c("LIST14").count(); ++i)
+            out.push_back(c("LIST14").itemText(i));
+        return out;
+    }
+    void pick(int row)
+    {
+        h.clickRow(c("LIST14"), row);
+        h.runQueue();
+    }
+};
+
+// A 600-byte record: the four 100-byte fields (nullopt: zero bytes), then zero bytes.
+std::string record(const std::string& name, std::optional<std::string> licence = std::nullopt,
+                   std::optional<std::string> expiry = std::nullopt, std::optional<std::string> spare = std::nullopt)
+{
+    std::string r = MasterTest::field(name, 100);
+    for (const auto& f : {licence, expiry, spare})
+        r += f ? MasterTest::field(*f, 100) : std::string(100, '\0');
+    return r + std::string(200, '\0');
+}
+
+std::string licenceRow(const std::string& name, const std::string& licence, const std::string& expiry)
+{
+    return " " + rt::padRightB(name, 22) + "   " + rt::padRightB(licence, 24) + "   " + expiry;
+}
+
+TEST_F(LicenceFormTest, FirstOpeningRegisterAndOk)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎", "  佐藤　花子", "田中　次郎"});
+    writeBytes("DEF_DATA/HOKENNI_DF", defaultBytes("1"));
+    open();
+    ASSERT_NE(form14(), nullptr);
+    EXPECT_FALSE(M.MAINFORM->enabled());
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("鈴木　一郎") + record("佐藤　花子") + record("田中　次郎"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{licenceRow("鈴木　一郎", "", ""), licenceRow("佐藤　花子", "", ""),
+                                                 licenceRow("田中　次郎", "", "")}));
+
+    pick(1);
+    EXPECT_EQ(c("EDIT169").text(), " 佐藤　花子");
+    EXPECT_EQ(c("EDIT168").text(), "");
+    EXPECT_EQ(c("EDIT170").text(), " ");
+
+    c("EDIT168").setText(" 第１２３４５号 ");
+    c("EDIT170").setText("令和９年３月３１日");
+    press(c("BUTTON148"));
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"),
+              record("鈴木　一郎") + record("佐藤　花子", "第１２３４５号", "令和９年３月３１日") + record("田中　次郎"));
+    EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[2], "第１２３４５号");
+    EXPECT_EQ(rows()[1], licenceRow("佐藤　花子", "第１２３４５号", "令和９年３月３１日"));
+    EXPECT_EQ(c("EDIT168").text(), "");
+    EXPECT_EQ(M.CHANGE_COUNT, 0);
+
+    press(c("BUTTON146"));
+    EXPECT_EQ(form14(), nullptr);
+    EXPECT_TRUE(M.MAINFORM->enabled());
+    EXPECT_EQ(M.CHANGE_COUNT, 1);
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("鈴木　一郎", "", "", "") +
+                                               record("佐藤　花子", "第１２３４５号", "令和９年３月３１日", "") +
+                                               record("田中　次郎", "", "", ""));
+
+    MAINFORM_START();   // the default doctor is the second
+    EXPECT_EQ(M.EDIT48->text(), "第１２３４５号");
+}
+
+TEST_F(LicenceFormTest, WithoutDoctorsHundredBlankRecordsAndOnlyCancelCloses)
+{
+    open();
+    std::string blank;
+    for (int n = 0; n < 100; ++n)
+        blank += record("", "", "", "");
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), blank);
+    EXPECT_TRUE(rows().empty());
+    press(c("BUTTON148"));
+    press(c("BUTTON146"));
+    ASSERT_NE(form14(), nullptr);
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), blank);
+    press(c("BUTTON147"));
+    EXPECT_EQ(form14(), nullptr);
+    EXPECT_TRUE(M.MAINFORM->enabled());
+    EXPECT_EQ(M.CHANGE_COUNT, 0);
+}
+
+TEST_F(LicenceFormTest, GrownListKeepsRecordsAndAppendsNames)
+{
+    writeBytes("DEF_DATA/MAYAKU_BB", record("旧名", "A-1", "R9", "x") + record("二", "B-2", "R8", "") + record("三", "", "", ""));
+    rt::writeListFile("DEF_DATA/HOKENNI", {"一郎", "二郎", "三郎", "四郎", "五郎"});
+    open();
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("一郎", "A-1", "R9", "x") + record("二郎", "B-2", "R8", "") +
+                                               record("三郎", "", "", "") + record("四郎") + record("五郎"));
+    EXPECT_EQ(rows().size(), 5u);
+    EXPECT_EQ(rows()[0], licenceRow("一郎", "A-1", "R9"));
+}
+
+TEST_F(LicenceFormTest, RegisterWithoutAPickIsRefused)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
+    open();
+    const std::string before = bytes("DEF_DATA/MAYAKU_BB");
+    c("EDIT168").setText("123");
+    c("EDIT170").setText("R9");
+    h.answer(rt::IDOK);
+    press(c("BUTTON148"));
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "NOT SELECT !");
+    EXPECT_EQ(h.dialogs.shown[0].text, "担当医師名が選択されていません。　　　   ");
+    EXPECT_EQ(c("EDIT168").text(), "");
+    EXPECT_EQ(c("EDIT170").text(), "R9");
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), before);
+}
+
+TEST_F(LicenceFormTest, LongLicenceKeptByRegisterCutByOk)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
+    open();
+    pick(0);
+    const std::string longNo = "ABCDEFGHIJ１２３４５６７８９０";   // 30 bytes
+    c("EDIT168").setText(longNo);
+    press(c("BUTTON148"));
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("鈴木　一郎", longNo, ""));
+    EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[1], longNo);
+    press(c("BUTTON146"));
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("鈴木　一郎", "ABCDEFGHIJ１２３４５６７", "", ""));
+}
+
+TEST_F(LicenceFormTest, EnterMovesBetweenTheTwoBoxes)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
+    open();
+    pick(0);
+    h.type(c("EDIT168"), "12 \n");
+    h.runQueue();
+    EXPECT_EQ(c("EDIT168").text(), "12");
+    EXPECT_TRUE(c("EDIT170").hasFocus());
+}
+
+} // namespace
+} // namespace palvex::test
