@@ -4,11 +4,11 @@
 #include <QFileInfo>
 
 #include "app/core/module.h"
-#include "app/store/open_lock.h"
 #include "app/store/stored_file.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
+#include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 
@@ -102,10 +102,23 @@ std::vector<std::string> readDoctorNames()
 std::vector<std::string> otherOpenPaths()
 {
     std::vector<std::string> paths;
-    for (const OpenLock& lock : otherOpenLocks()) {
+    const std::string own = rt::trimBlanks(M.USER_KEY);
+    const std::string folder = dataPath("USERS\\");
+    for (const std::string& name : rt::listFiles(folder)) {
         if (paths.size() >= kFileListMaxSources)
             break;
-        paths.push_back(lock.path);
+        if (rt::trimBlanks(name) == own || !rt::fileExists(folder + name))
+            continue;
+        // A record its owner is writing right now, or a damaged one, marks nothing in this
+        // build; the next refresh reads it again. The checks before an open still refuse on it.
+        try {
+            std::string path = rt::readPathFile(folder + name);
+            if (!path.empty())
+                paths.push_back(std::move(path));
+        } catch (const rt::Error& e) {
+            if (e.number() != rt::ERR_ACCESS && e.number() != rt::ERR_BAD_FILE && e.number() != rt::ERR_PATH)
+                throw;
+        }
     }
     return paths;
 }

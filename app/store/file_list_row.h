@@ -46,7 +46,9 @@ std::string fileTimeText(const std::string& path);
 // when the file is missing. Reloads DOCTOR_LINES and DOCTOR_COUNT as it reads.
 std::vector<std::string> readDoctorNames();
 
-// The non-empty paths in the other terminals' lock records (the first 200), in folder order.
+// The non-empty paths in the other terminals' lock records (the first 200), in folder order;
+// the record named by this terminal's own key is passed over, and so is one that cannot be
+// read at the moment.
 std::vector<std::string> otherOpenPaths();
 
 // Whether a recorded open path and a stored file's path name the same file: one contains the
