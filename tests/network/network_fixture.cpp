@@ -1,0 +1,54 @@
+#include "tests/network/network_fixture.h"
+
+#include <filesystem>
+
+#include "app/core/module.h"
+#include "app/store/network_delete.h"
+#include "runtime/text/text.h"
+
+namespace palvex::test {
+
+void NetworkTest::SetUp()
+{
+    MainformTest::SetUp();
+    registerNetworkDeleteProcedures();
+    M.COMPUTER_NAME = "PC-7";
+    setFolderDialog([this] { return chosenFolder; });
+    runStart();
+}
+
+void NetworkTest::TearDown()
+{
+    form12_.reset();
+    setFolderDialog({});
+    MainformTest::TearDown();
+}
+
+rt::Form& NetworkTest::openForm12()
+{
+    form12_ = h.build(form12Def());
+    h.runQueue();
+    return *form12_;
+}
+
+std::string NetworkTest::pathRecord(const std::string& utf8)
+{
+    std::string record = rt::toSjis(utf8);
+    record.resize(1900, ' ');
+    record.append(100, '\0');
+    return record;
+}
+
+std::string NetworkTest::makeRoot(const std::string& relative, bool defData, bool syoData)
+{
+    namespace fs = std::filesystem;
+    const std::string root = folder() + "/" + relative;
+    fs::create_directories(root);
+    if (defData)
+        fs::create_directories(root + "/DEF_DATA");
+    if (syoData)
+        fs::create_directories(root + "/SYO_DATA");
+    return root;
+}
+
+} // namespace palvex::test
