@@ -224,5 +224,31 @@ TEST_F(LicenceFormTest, EnterMovesBetweenTheTwoBoxes)
     EXPECT_TRUE(c("EDIT170").hasFocus());
 }
 
+// ---- Opening ------------------------------------------------------------------------------
+
+TEST_F(MasterTest, EachFormButtonCautionsOnceThenOpensItsFormOverADisabledMainWindow)
+{
+    struct Case {
+        const char* button;
+        rt::Form* (*form)();
+    };
+    for (const Case& c : {Case{"BUTTON4", form2}, Case{"BUTTON9", form2}, Case{"BUTTON7", form3},
+                          Case{"BUTTON10", form14}}) {
+        SCOPED_TRACE(c.button);
+        M.EDIT33->setText("山田　太郎");
+        M.EDIT35->setText("45");
+        h.dialogs.shown.clear();
+        h.answer(rt::IDOK);
+        press(mainform->control(c.button));
+        EXPECT_EQ(boxTitles(), std::vector<std::string>{"caution!"});
+        ASSERT_NE(c.form(), nullptr);
+        EXPECT_TRUE(c.form()->visible());
+        EXPECT_FALSE(M.MAINFORM->enabled());
+        EXPECT_TRUE(M.MAINFORM->visible());
+        unloadClinicMasterForms();
+        M.MAINFORM->setEnabled(true);
+    }
+}
+
 } // namespace
 } // namespace palvex::test
