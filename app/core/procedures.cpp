@@ -5,7 +5,12 @@
 #include "app/entry/body.h"
 #include "app/entry/header2.h"
 #include "app/entry/header_entry.h"
+#include "app/master/clinic_master.h"
 #include "app/print/single_print.h"
+#include "app/store/browser.h"
+#include "app/store/file_store.h"
+#include "app/store/load.h"
+#include "app/store/store.h"
 
 namespace palvex {
 
@@ -17,6 +22,11 @@ void registerAllProcedures()
     registerHeaderEntry2Procedures();
     registerBodyProcedures();
     registerPrintProcedures();
+    registerStoreProcedures();
+    registerFileStoreProcedures();
+    registerLoadProcedures();
+    registerBrowserProcedures();
+    registerClinicMasterProcedures();
 }
 
 } // namespace palvex
