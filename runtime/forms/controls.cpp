@@ -52,29 +52,20 @@ void setAllGroups(QPalette& p, QPalette::ColorRole role, const QColor& c)
     p.setColor(QPalette::Disabled, role, c);
 }
 
-// Case-insensitive order of sorted lists and combo boxes.
-int sortedPos(const QStringList& items, const QString& t)
+// Case-insensitive order of sorted lists and combo boxes: after every item not above `t`.
+// Searched in place, so that filling a list of thousands stays quick.
+template <class ItemText>
+int sortedPos(int count, const QString& t, ItemText itemText)
 {
-    auto it = std::upper_bound(items.begin(), items.end(), t, [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    return int(it - items.begin());
-}
-
-QStringList itemsOf(const QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
-
-QStringList itemsOf(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (QString::compare(t, itemText(mid), Qt::CaseInsensitive) < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 // Multi-line text: CR LF between lines for the program, a bare LF inside Qt.
@@ -544,10 +535,12 @@ void ControlImpl::addItem(const std::string& utf8)
     const QString t = qs(utf8);
     coding_ = true;
     if (list_) {
-        const int at = (style_ & S_SORTED) ? sortedPos(itemsOf(list_), t) : list_->count();
+        const int at = (style_ & S_SORTED) ? sortedPos(list_->count(), t, [&](int i) { return list_->item(i)->text(); })
+                                            : list_->count();
         list_->insertItem(at, t);
     } else if (combo_) {
-        const int at = (style_ & S_SORTED) ? sortedPos(itemsOf(combo_), t) : combo_->count();
+        const int at = (style_ & S_SORTED) ? sortedPos(combo_->count(), t, [&](int i) { return combo_->itemText(i); })
+                                            : combo_->count();
         const bool none = combo_->currentIndex() < 0;
         combo_->insertItem(at, t);
         // A drop-down list chooses nothing by itself when its first item arrives.
