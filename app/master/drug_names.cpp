@@ -195,7 +195,8 @@ void closeNames()
 
 void LIST9_DBLCLICK()
 {
-    if (!namesForm)
+    // A double-click still queued behind the one that closed the list inserts nothing.
+    if (!namesForm || namesForm->closed())
         return;
     const std::string name = rt::trimBlanks(namesForm->control("LIST9").text());
     if (name.empty())
