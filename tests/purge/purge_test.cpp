@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/core/module.h"
 #include "app/store/delete.h"
@@ -211,11 +210,17 @@ TEST(RealPurgex, DeletesWhatTheMainProgramHandsOver)
     writeStoredSet(p, kStem);
     writeStoredSet(p, "2024_06_04_鈴木　一郎");
 
+    // Xvfb picks a free display and names it on its standard output.
     QProcess xvfb;
-    const QString display = ":" + QString::number(50 + (getpid() + 7) % 400);
-    xvfb.start("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }, 10000));
+    QByteArray number;
+    ASSERT_TRUE(waitFor([&] {
+        xvfb.waitForReadyRead(100);
+        number += xvfb.readAllStandardOutput();
+        return number.endsWith('\n');
+    }, 10000));
+    const QString display = ":" + QString::fromLatin1(number.trimmed());
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
