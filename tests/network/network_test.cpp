@@ -1,5 +1,8 @@
 // The network form: the shared data root and the user key it writes, the user-name box,
 // and the removal of other terminals' user keys.
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -315,6 +318,34 @@ TEST_F(NetworkTest, NetworkButtonRefusedWhileAPrescriptionIsLoaded)
     EXPECT_EQ(shownModal, 1);
     EXPECT_EQ(rootShown, "");
     EXPECT_EQ(bytes("DDRR.DRI"), pathRecord(""));
+}
+
+TEST_F(NetworkTest, FormPictureHasItsEngravedTitleAndFrames)
+{
+    rt::Form& f = openForm12();
+    const QImage picture = h.picture(f);
+    const QImage window = h.window(f);
+    if (const char* out = std::getenv("PALVEX_ARTIFACTS")) {
+        QDir().mkpath(out);
+        EXPECT_TRUE(window.save(QDir(out).filePath("form12.png")));
+    }
+    auto count = [&](QRect r, QRgb colour) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    };
+    // The grey title with its white copy, black texts in the framed notice, and the frame.
+    EXPECT_GT(count(QRect(10, 2, 140, 34), qRgb(128, 128, 128)), 50);
+    EXPECT_GT(count(QRect(11, 3, 140, 34), qRgb(255, 255, 255)), 50);
+    EXPECT_GT(count(QRect(36, 189, 500, 16), qRgb(0, 0, 0)), 100);
+    EXPECT_EQ(picture.pixel(400, 180) & 0xffffff, qRgb(128, 128, 128) & 0xffffff);
+    EXPECT_EQ(picture.pixel(400, 405) & 0xffffff, qRgb(255, 255, 255) & 0xffffff);
+    EXPECT_EQ(picture.pixel(815, 700) & 0xffffff, qRgb(241, 245, 250) & 0xffffff);
+    EXPECT_EQ(ctl("BUTTON137").text(), "Ｏ Ｋ");
+    EXPECT_EQ(ctl("BUTTON143").text(), "削 除");
+    EXPECT_FALSE(ctl("LIST11").visible());
 }
 
 } // namespace
