@@ -107,8 +107,6 @@ void showStoredSet(rt::Form& f)
         if (!rt::trimBlanks(text).empty())
             f.control("EDIT98").setText(text.substr(0, text.size() - 2));
     }
-    if (rt::trimBlanks(name.text()).empty())
-        name.setText(drugSetDefaultName(M.DRUG_SET_NO));
 }
 
 void FORM7_START()
@@ -133,7 +131,10 @@ void FORM7_START()
     }
     paintEditor(f);
     setControls(f);
-    showStoredSet(f);
+    rt::statement([&] { showStoredSet(f); });
+    rt::Control& name = f.control("EDIT96");
+    if (rt::trimBlanks(name.text()).empty())
+        name.setText(drugSetDefaultName(M.DRUG_SET_NO));
 }
 
 // The drug lines as the box shows them; false after the message about a blank line.

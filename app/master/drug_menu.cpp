@@ -91,7 +91,9 @@ void FORM6_START()
     caption("EDIT94", kHelpText);
 
     for (const DrugSetButtons& b : kDrugSetButtons) {
-        const std::string name = readDrugSetName(b.set);
+        // A set file that cannot be read keeps its default caption; the menu still opens.
+        std::string name;
+        rt::statement([&] { name = readDrugSetName(b.set); });
         rt::Control& use = f.control(b.use);
         if (!name.empty())
             use.setText(name);

@@ -96,6 +96,23 @@ TEST_F(DrugEditor, StoredSetIsShownAndBadInputIsRefusedWithoutStoring)
     EXPECT_EQ(drugMenuForm()->control("BUTTON34").text(), "薬剤セット ３");
 }
 
+// The set's file cannot be written (a folder stands in its place): the typed set stays.
+TEST_F(DrugEditor, ASetThatCannotBeStoredKeepsItsEditorOpen)
+{
+    rt::Form& editor = openEditor("BUTTON48");
+    QDir().mkpath("DEF_DATA/SET_7");
+    editorBox("EDIT96").setText("胃薬セット");
+    editorBox("EDIT98").setText("ファモチジン錠２０ｍｇ");
+    h.answer(rt::IDOK);
+    h.click(editor.control("BUTTON53"));
+    h.runQueue();
+    EXPECT_EQ(lastBoxTitle(h), "SORRY  !");
+    EXPECT_EQ(lastBoxText(h), "Can't access  !    \r\n\r\nもう一度実行して下さい。           ");
+    ASSERT_EQ(drugEditorForm(), &editor);
+    EXPECT_EQ(editorBox("EDIT98").text(), "ファモチジン錠２０ｍｇ");
+    EXPECT_EQ(flag(), flagBytes("1", kMe));
+}
+
 TEST_F(DrugEditor, EnterInTheNameBoxTrimsTheNameAndMovesOn)
 {
     rt::Form& editor = openEditor("BUTTON42");

@@ -63,6 +63,15 @@ TEST_F(DrugMenu, UseButtonsCarryTheTrimmedNamesOfTheirSets)
     }
 }
 
+TEST_F(DrugMenu, AnUnreadableSetFileDoesNotKeepTheMenuClosed)
+{
+    writeBytes("DEF_DATA/SET_2", std::string("\x82\xff\x82\xff\r\n", 6));
+    writeSjis("DEF_DATA/SET_3", "花粉症\r\n");
+    rt::Form& menu = openMenu();
+    EXPECT_EQ(menu.control("BUTTON33").text(), "薬剤セット ２");
+    EXPECT_EQ(menu.control("BUTTON34").text(), "花粉症");
+}
+
 TEST_F(DrugMenu, OptionFileSetsTheBoxAsItsLeadingNumber)
 {
     openMenu();
