@@ -113,6 +113,24 @@ TEST_F(DrugEditor, ASetThatCannotBeStoredKeepsItsEditorOpen)
     EXPECT_EQ(flag(), flagBytes("1", kMe));
 }
 
+TEST_F(DrugEditor, ALineWiderThanTheBoxIsStoredAsItsWrappedParts)
+{
+    rt::Form& editor = openEditor("BUTTON42");
+    std::string longLine;
+    for (int i = 0; i < 12; ++i)
+        longLine += "酸化マグネシウム錠３３０ｍｇ";
+    rt::Control& box = editor.control("EDIT98");
+    box.setText(longLine);
+    ASSERT_GT(box.lineCount(), 1) << "the line is meant to wrap";
+    std::string shown;
+    for (int i = 0; i < box.lineCount(); ++i)
+        shown += rt::trimRightBlanks(box.line(i)) + "\r\n";
+    editorBox("EDIT96").setText("整腸剤");
+    h.click(editor.control("BUTTON53"));
+    h.runQueue();
+    EXPECT_EQ(bytes("DEF_DATA/SET_1"), rt::toSjis("整腸剤\r\n" + shown));
+}
+
 TEST_F(DrugEditor, EnterInTheNameBoxTrimsTheNameAndMovesOn)
 {
     rt::Form& editor = openEditor("BUTTON42");
