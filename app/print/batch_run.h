@@ -1,0 +1,39 @@
+#pragma once
+// The batch print run: the stored prescriptions chosen on FORM8, each from its stored file and
+// companions, in one print job on the paper of the print-size choice, each from a fresh sheet
+// with its continuation sheets.
+#include <string>
+#include <vector>
+
+#include "app/print/print_values.h"
+#include "runtime/paint/printer.h"
+
+namespace palvex {
+
+enum class BatchOutcome { Printed, Cancelled, Failed };
+
+// FORM8's print button calls this with the paths it took from the selected rows of LIST6
+// (from byte 158, trimmed, in list order), after its own refusals and the in-use check.
+// The run: FORM8 made an ordinary disabled window, the print dialog, one document "PRINTER",
+// every path in turn (a file gone meanwhile leaves its sheet empty), the document ended.
+// After the job or a cancelled dialog: TIMER3 on again when no search is active, every row of
+// LIST6 deselected, FORM8 enabled, on top and focused.
+// A file or printer failure: the "SORRY  !" message, the document discarded (nothing reaches
+// the printer), FORM8 enabled, on top and focused with its rows and their selection as they
+// were, so the same choice can be printed again.
+// FORM8 is found by name; without it the job runs alone.
+BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths);
+
+// The paper of the print-size choice: A5 when MAINFORM's RADIO2 is marked and RADIO1 is not,
+// else A4.
+rt::Paper batchPaper();
+
+// Draws every sheet of one stored prescription's values on a begun document, from the page
+// in hand: all its drug lines, 21 a sheet, the page number only when it has two or more.
+void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& values);
+
+// The message of a run stopped by a file or printer failure.
+inline const std::string BATCH_FAILED_TITLE = "SORRY  !";
+inline const std::string BATCH_FAILED_TEXT = "Can't access  !    \r\n\r\nもう一度実行して下さい。           ";
+
+} // namespace palvex
