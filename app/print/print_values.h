@@ -21,6 +21,7 @@ struct PrintValues {
     std::string sex;                        // COMBO6's chosen item, trimmed: "", "男", "女"
     std::array<std::string, 4> birth;       // era, year, month, day: COMBO1 … COMBO4's items, trimmed
     std::array<bool, 4> category{};         // 後期, 本人, 被保険者, 被扶養者 (CHECK1 … CHECK4)
+    std::string birthText;                  // batch print: stored line 12 trimmed, printed as saved
 
     // Insurance (stored lines 17 to 20, extras items 9 and 10).
     int insuranceKind = -1;                 // COMBO10's list index, -1 none, 0 "select"
@@ -64,6 +65,10 @@ struct PrintValues {
     std::vector<std::string> drugLines;     // the drug text's display lines, untrimmed (EDIT53)
     std::vector<bool> noChange;             // 変更不可 mark of drug line k at k - 1 (LIST7)
     std::vector<bool> patientWish;          // 患者希望 mark (LIST15)
+
+    // Batch print: how many lines the stored file holds. A block fed by a stored line the
+    // file lacks is not drawn, captions included. -1: the single print, every block.
+    int storedLines = -1;
 };
 
 } // namespace palvex
