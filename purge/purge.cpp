@@ -85,7 +85,12 @@ bool inStoredFolder(const std::string& path, const std::string& root)
 std::string READ_DATA_ROOT()
 {
     std::string root;
-    passOver([&] { root = rt::trimBlanks(rt::readPathFile("DDRR.DRI")); });
+    passOver([&] {
+        if (!rt::fileExists("DDRR.DRI"))
+            rt::writePathFile("DDRR.DRI", "");
+        else
+            root = rt::trimBlanks(rt::readPathFile("DDRR.DRI"));
+    });
     return root;
 }
 

@@ -13,8 +13,8 @@ int PURGEX_MAIN();
 // The clean-up in the current folder: the marker check, the data root, the listed files.
 void PURGE_START();
 
-// The data root from DDRR.DRI of the current folder, trimmed; the file is created empty
-// when it is missing.
+// The data root from DDRR.DRI of the current folder, trimmed; a missing file is created
+// holding an empty data root, as the main program creates it.
 std::string READ_DATA_ROOT();
 
 // For the data root `root`: each path listed in DEF_DATA\DELETE_1 that lies directly in the

@@ -122,8 +122,9 @@ TEST_F(PurgeTest, ListedStoredFileAndCompanionsGoAndTheMarkerStays)
     EXPECT_TRUE(fs::is_directory("SYO_DATA/TUIK_DATA"));
     EXPECT_EQ(rt::trimBlanks(rt::clipboardText()), CLEANUP_MARKER);
     // DDRR.DRI was missing: it is created, with an empty data root.
-    ASSERT_TRUE(fs::exists("DDRR.DRI"));
-    EXPECT_EQ(rt::trimBlanks(readFile("DDRR.DRI")), "");
+    std::string blankRecord(1900, ' ');
+    blankRecord.append(100, '\0');
+    EXPECT_EQ(readFile("DDRR.DRI"), blankRecord);
 }
 
 TEST_F(PurgeTest, PathsOutsideTheStoredFolderAreLeftAlone)
