@@ -8,6 +8,7 @@
 #include "app/store/file_list_row.h"
 #include "app/store/form5_parts.h"
 #include "app/store/store.h"
+#include "app/store/stored_list.h"
 #include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
@@ -144,41 +145,7 @@ void resetStatusControls(rt::Form& form5)
 
 void readListMaxRows()
 {
-    M.LIST_MAX_ROWS = "100";
-    if (!rt::fileExists("HIRA_HYOUJI_KEN"))
-        return;
-    if (const std::optional<std::string> limit = rt::readSettingFile("HIRA_HYOUJI_KEN"))
-        M.LIST_MAX_ROWS = *limit;
-}
-
-std::vector<std::string> storedFilesNewestFirst(rt::Form& form5)
-{
-    rt::Control& dir = form5.control("LIST4");
-    dir.clearItems();
-    for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
-        dir.addItem(name);
-    std::vector<std::string> paths;
-    for (int i = dir.count() - 1; i >= 0; --i) {
-        // A name that would lead out of SYO_DATA is no stored prescription.
-        const std::string path = storedPath(rt::trimBlanks(dir.itemText(i)));
-        if (!path.empty())
-            paths.push_back(path);
-    }
-    return paths;
-}
-
-void listRows(rt::Form& form5, const std::vector<std::string>& paths, std::vector<std::string> doctors,
-              std::vector<std::string> openPaths)
-{
-    rt::Control& list = form5.control("LIST3");
-    FileListBuild build(std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
-    for (const std::string& path : paths) {
-        const std::optional<std::string> row = build.next(path);
-        if (build.full())
-            break;
-        if (row)
-            list.addItem(*row);
-    }
+    M.LIST_MAX_ROWS = readRowLimit("HIRA_HYOUJI_KEN", "100");
 }
 
 std::vector<std::string> fillDoctorCombo(rt::Form& form5)
@@ -251,8 +218,8 @@ void FORM5_START()
     emptySearchBoxes(f);
     f.control("EDIT92").setText("");
     f.control("LIST3").clearItems();
-    std::vector<std::string> paths = storedFilesNewestFirst(f);
-    listRows(f, paths, std::move(doctors), std::move(openPaths));
+    std::vector<std::string> paths = storedFilesNewestFirst(f.control("LIST4"));
+    listRows(f.control("LIST3"), paths, std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
     f.show();
     f.setAlwaysOnTop(true);
 }
@@ -273,8 +240,8 @@ void SAIHYOUJI()
     if (combo.count() > 0)
         combo.setListIndex(0);
     f.control("LIST3").clearItems();
-    std::vector<std::string> paths = storedFilesNewestFirst(f);
-    listRows(f, paths, std::move(doctors), std::move(openPaths));
+    std::vector<std::string> paths = storedFilesNewestFirst(f.control("LIST4"));
+    listRows(f.control("LIST3"), paths, std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
 }
 
 void registerBrowserProcedures()

@@ -27,21 +27,19 @@ void limitRadioOn(const LimitRadio& r)
         chooseLimit(r);
 }
 
-// A release on a painted label: each zone starts at its radio and is 80 pixels wide.
+// A release on a painted label chooses its radio.
 void FORM5_MOUSEUP()
 {
     rt::Form* f = loadedForm5();
     if (!f)
         return;
     const rt::EventArgs& a = rt::eventArgs();
-    for (const LimitRadio& r : kLimitRadios) {
-        if (a.x > r.x && a.x < r.x + 80 && a.y > 14 && a.y < 30) {
-            for (const LimitRadio& other : kLimitRadios)
-                f->control(other.name).setChecked(&other == &r);
-            chooseLimit(r);
-            return;
-        }
-    }
+    const LimitRadio* r = limitLabelAt(kLimitRadios, a.x, a.y);
+    if (!r)
+        return;
+    for (const LimitRadio& other : kLimitRadios)
+        f->control(other.name).setChecked(&other == r);
+    chooseLimit(*r);
 }
 
 } // namespace

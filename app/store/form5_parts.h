@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/store/stored_list.h"
+
 namespace rt {
 class Form;
 class Control;
@@ -24,11 +26,6 @@ const std::vector<Form5Text>& form5Texts();
 inline const char* const kSearchBoxes[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88"};
 
 // Row-limit radios and their values.
-struct LimitRadio {
-    const char* name;
-    int value;
-    int x;
-};
 inline constexpr LimitRadio kLimitRadios[] = {
     {"RADIO3", 100, 372}, {"RADIO4", 500, 468}, {"RADIO5", 1000, 564}, {"RADIO6", 2000, 660}, {"RADIO12", 5000, 756},
 };
@@ -36,12 +33,6 @@ inline constexpr LimitRadio kLimitRadios[] = {
 // LIST_MAX_ROWS from HIRA_HYOUJI_KEN: "100" without the file or a record.
 void readListMaxRows();
 
-// LIST4 refilled with the files of SYO_DATA (the list keeps them sorted); their paths from
-// the last name to the first, so the newest issue date comes first.
-std::vector<std::string> storedFilesNewestFirst(rt::Form& form5);
-// Rows for the stored files at `paths`, in that order, appended to LIST3 up to the row limit.
-void listRows(rt::Form& form5, const std::vector<std::string>& paths, std::vector<std::string> doctors,
-              std::vector<std::string> openPaths);
 // COMBO11 emptied to its blank item and the doctor names, which it returns.
 std::vector<std::string> fillDoctorCombo(rt::Form& form5);
 

@@ -6,6 +6,7 @@
 #include "app/store/form5.h"
 #include "app/store/form5_parts.h"
 #include "app/store/stored_file.h"
+#include "app/store/stored_list.h"
 #include "runtime/files/folder.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr size_t kMaxHits = 4990;
 
-enum SearchMode : int { BY_NAME = 1, BY_KANA = 2, BY_ID = 3, BY_DRUG = 4, BY_REMARK = 5, BY_DOCTOR = 6 };
+using namespace search_mode;
 
 struct SearchBox {
     const char* name;
@@ -30,40 +31,6 @@ constexpr SearchBox kBoxes[] = {
     {"EDIT83", BY_ID, IME_OFF, IME_OFF},           {"EDIT85", BY_DRUG, IME_HIRAGANA, IME_HIRAGANA},
     {"EDIT88", BY_REMARK, IME_HIRAGANA, IME_HIRAGANA},
 };
-
-bool contains(const std::string& line, const std::string& wideText)
-{
-    return rt::instrChar(rt::toWide(line), wideText) > 0;
-}
-
-// Whether the stored lines pass the criterion of the mode.
-bool matches(const std::vector<std::string>& lines, int mode, const std::string& text)
-{
-    const auto line = [&](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
-    const std::string wide = rt::toWide(text);
-    switch (mode) {
-    case BY_NAME:
-        return line(stored_line::PATIENT_NAME) && contains(*line(stored_line::PATIENT_NAME), wide);
-    case BY_KANA:
-        return line(stored_line::NAME_KANA) && contains(*line(stored_line::NAME_KANA), wide);
-    case BY_ID:
-        return line(stored_line::PATIENT_ID) &&
-               rt::trimBlanks(rt::toWide(*line(stored_line::PATIENT_ID))) == rt::trimBlanks(wide);
-    case BY_DRUG:
-        for (size_t n = stored_line::HEADER_LINES + 1; n <= lines.size(); ++n)
-            if (contains(lines[n - 1], wide))
-                return true;
-        return false;
-    case BY_REMARK:
-        for (size_t n = stored_line::REMARK_FIRST; n < stored_line::REMARK_FIRST + 3; ++n)
-            if (line(n) && contains(*line(n), wide))
-                return true;
-        return false;
-    case BY_DOCTOR:
-        return line(stored_line::DOCTOR) && rt::trimBlanks(*line(stored_line::DOCTOR)) == rt::trimBlanks(text);
-    }
-    return false;
-}
 
 void emptyCriteria(rt::Form& f, const char* except = nullptr)
 {
@@ -85,14 +52,10 @@ void searchBoxChanged(const SearchBox& box)
         return;
     rt::Form& f = *form;
     f.control("TIMER2").setEnabled(false);
-    rt::Control& edit = f.control(box.name);
-    std::string text = edit.text();
-    const size_t br = text.find("\r\n");
-    if (br == std::string::npos)
+    const std::optional<std::string> text = enteredSearchText(f.control(box.name));
+    if (!text)
         return;
-    text = rt::trimBlanks(text.erase(br, 2));
-    edit.setText(text);
-    M.SEARCH_TEXT = text;
+    M.SEARCH_TEXT = *text;
     M.SEARCH_MODE = static_cast<int16_t>(box.mode);
     HUKUMARERU();
     if (rt::Form* still = loadedForm5())
@@ -167,19 +130,10 @@ void HUKUMARERU()
     list.clearItems();
 
     const std::string text = rt::trimBlanks(M.SEARCH_TEXT);
-    std::vector<std::string> hits;
-    for (const std::string& path : storedFilesNewestFirst(f)) {
-        if (!rt::fileExists(path))
-            continue;
-        std::vector<std::string> lines;
-        rt::statement([&] { lines = readStoredPrescription(path); });
-        if (matches(lines, M.SEARCH_MODE, text))
-            hits.push_back(path);
-        if (hits.size() >= kMaxHits)
-            break;
-    }
+    const std::vector<std::string> hits =
+        searchHits(storedFilesNewestFirst(f.control("LIST4")), M.SEARCH_MODE, text, kMaxHits);
     if (!hits.empty())
-        listRows(f, hits, std::move(doctors), std::move(openPaths));
+        listRows(list, hits, std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
     if (list.count() == 0) {
         rt::msgBox("検索結果はありません！", rt::MB_OK | rt::MB_ICONINFORMATION, "NOT EXIST!", &f);
         BUTTON28_ON();

@@ -1,0 +1,126 @@
+#include "app/store/stored_list.h"
+
+#include <optional>
+
+#include "app/core/module.h"
+#include "app/store/file_list_row.h"
+#include "app/store/stored_file.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/single_record.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+using namespace search_mode;
+
+bool contains(const std::string& line, const std::string& wideText)
+{
+    return rt::instrChar(rt::toWide(line), wideText) > 0;
+}
+
+} // namespace
+
+std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted)
+{
+    sorted.clearItems();
+    for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
+        sorted.addItem(name);
+    std::vector<std::string> paths;
+    for (int i = sorted.count() - 1; i >= 0; --i) {
+        // A name that would lead out of SYO_DATA is no stored prescription.
+        const std::string path = storedPath(rt::trimBlanks(sorted.itemText(i)));
+        if (!path.empty())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
+              std::vector<std::string> openPaths, double limit)
+{
+    FileListBuild build(std::move(doctors), std::move(openPaths), limit);
+    for (const std::string& path : paths) {
+        const std::optional<std::string> row = build.next(path);
+        if (build.full())
+            break;
+        if (row)
+            list.addItem(*row);
+    }
+}
+
+bool storedLinesMatch(const std::vector<std::string>& lines, int mode, const std::string& text)
+{
+    const auto line = [&](size_t n) -> const std::string* { return n <= lines.size() ? &lines[n - 1] : nullptr; };
+    const std::string wide = rt::toWide(text);
+    switch (mode) {
+    case BY_NAME:
+        return line(stored_line::PATIENT_NAME) && contains(*line(stored_line::PATIENT_NAME), wide);
+    case BY_KANA:
+        return line(stored_line::NAME_KANA) && contains(*line(stored_line::NAME_KANA), wide);
+    case BY_ID:
+        return line(stored_line::PATIENT_ID) &&
+               rt::trimBlanks(rt::toWide(*line(stored_line::PATIENT_ID))) == rt::trimBlanks(wide);
+    case BY_DRUG:
+        for (size_t n = stored_line::HEADER_LINES + 1; n <= lines.size(); ++n)
+            if (contains(lines[n - 1], wide))
+                return true;
+        return false;
+    case BY_REMARK:
+        for (size_t n = stored_line::REMARK_FIRST; n < stored_line::REMARK_FIRST + 3; ++n)
+            if (line(n) && contains(*line(n), wide))
+                return true;
+        return false;
+    case BY_DOCTOR:
+        return line(stored_line::DOCTOR) && rt::trimBlanks(*line(stored_line::DOCTOR)) == rt::trimBlanks(text);
+    }
+    return false;
+}
+
+std::vector<std::string> searchHits(const std::vector<std::string>& paths, int mode, const std::string& text,
+                                    size_t maxHits)
+{
+    std::vector<std::string> hits;
+    for (const std::string& path : paths) {
+        if (hits.size() >= maxHits)
+            break;
+        if (!rt::fileExists(path))
+            continue;
+        std::vector<std::string> lines;
+        rt::statement([&] { lines = readStoredPrescription(path); });
+        if (storedLinesMatch(lines, mode, text))
+            hits.push_back(path);
+    }
+    return hits;
+}
+
+std::optional<std::string> enteredSearchText(rt::Control& field)
+{
+    std::string text = field.text();
+    const size_t br = text.find("\r\n");
+    if (br == std::string::npos)
+        return std::nullopt;
+    text = rt::trimBlanks(text.erase(br, 2));
+    field.setText(text);
+    return text;
+}
+
+std::string readRowLimit(const std::string& settingFile, const std::string& fallback)
+{
+    if (!rt::fileExists(settingFile))
+        return fallback;
+    return rt::readSettingFile(settingFile).value_or(fallback);
+}
+
+const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y)
+{
+    for (const LimitRadio& r : radios)
+        if (x > r.x && x < r.x + 80 && y > 14 && y < 30)
+            return &r;
+    return nullptr;
+}
+
+} // namespace palvex
