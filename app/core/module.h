@@ -41,6 +41,7 @@ struct Module {
 
     // The stored-prescription lists: the row limit (HIRA_HYOUJI_KEN) and the search criterion.
     std::string LIST_MAX_ROWS = "100";
+    std::string FORM8_MAX_ROWS = "500";   // the batch-print list's (HIRA_FUKUSU_KEN)
     std::string SEARCH_TEXT;
     int16_t SEARCH_MODE = 0;
 
