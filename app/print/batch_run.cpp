@@ -1,0 +1,163 @@
+#include "app/print/batch_run.h"
+
+#include "app/core/module.h"
+#include "app/print/batch_values.h"
+#include "app/print/form_layout.h"
+#include "app/print/print_job.h"
+#include "app/store/stored_file.h"
+#include "runtime/error.h"
+#include "runtime/files/folder.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+namespace {
+
+using rt::Form;
+
+// FORM8's search fields; with all of them empty the list refreshes itself.
+constexpr const char* kSearchFields[] = {"EDIT150", "EDIT151", "EDIT149", "EDIT155", "EDIT156", "COMBO12"};
+
+bool searchActive(Form& form8)
+{
+    for (const char* name : kSearchFields)
+        if (!rt::trimBlanks(form8.control(name).text()).empty())
+            return true;
+    return false;
+}
+
+// Before the dialog: an ordinary window that takes no clicks while the job is being set up.
+void holdForm8(Form* form8)
+{
+    if (!form8)
+        return;
+    form8->setAlwaysOnTop(false);
+    form8->setEnabled(false);
+}
+
+// After each printed prescription the form takes clicks again; they run after the job.
+void returnForm8(Form* form8)
+{
+    if (!form8)
+        return;
+    form8->setPointer(Form::Pointer::Arrow);
+    form8->show();
+    form8->setEnabled(true);
+    form8->setFocus();
+}
+
+void restoreForm8(Form* form8)
+{
+    form8->setEnabled(true);
+    form8->setAlwaysOnTop(true);
+    form8->setFocus();
+}
+
+// After the job or a cancelled dialog: the refresh resumes unless a search is on show, and
+// the printed choice is cleared. The list is not rebuilt.
+void endOfRun(Form* form8)
+{
+    if (!form8)
+        return;
+    if (!searchActive(*form8))
+        form8->control("TIMER3").setEnabled(true);
+    rt::Control& list = form8->control("LIST6");
+    for (int i = 0; i < list.count(); ++i)
+        if (list.selected(i))
+            list.setSelected(i, false);
+    restoreForm8(form8);
+}
+
+// A file or printer failure: nothing of the job reaches the printer, and the rows stay
+// selected as they were, so the user can run the same choice again once the cause is gone.
+void failedRun(Form* form8, rt::Printer& printer)
+{
+    printer.abort();
+    if (form8)
+        form8->setPointer(Form::Pointer::Arrow);
+    rt::msgBox(BATCH_FAILED_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_FAILED_TITLE, form8);
+    if (form8)
+        restoreForm8(form8);
+}
+
+// Only a file directly in the data root's SYO_DATA folder is a stored prescription.
+bool storedPrescriptionAt(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return !name.empty() && storedPath(name) == path && rt::fileExists(path);
+}
+
+// One selected prescription on the page in hand; false when its file is gone, which leaves
+// the page empty.
+bool printStored(rt::Printer& printer, rt::Paper paper, const std::string& path)
+{
+    if (!storedPrescriptionAt(path))
+        return false;
+    rt::pause(20);
+    printBatchSheets(printer, paper, batchPrintValues(path));
+    return true;
+}
+
+} // namespace
+
+rt::Paper batchPaper()
+{
+    if (M.RADIO1 && M.RADIO2)
+        return !M.RADIO1->checked() && M.RADIO2->checked() ? rt::Paper::A5 : rt::Paper::A4;
+    return rt::trimBlanks(M.PRINT_SIZE) == "0" ? rt::Paper::A5 : rt::Paper::A4;
+}
+
+void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& values)
+{
+    const int n = static_cast<int>(values.drugLines.size());
+    const int sheets = pageCount(n);
+    // A single drug line prints no page number.
+    int page = 1;
+    drawSteps(printer, pageSteps(paper, Run::Batch), values, Sheet{page, n >= 2 ? sheets : 0, 0, 0});
+    int row = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (row == LINES_A_SHEET) {
+            printer.newPage();
+            row = 0;
+            drawSteps(printer, pageSteps(paper, Run::Batch), values, Sheet{++page, sheets, 0, 0});
+        }
+        drawSteps(printer, drugRowSteps(paper), values, Sheet{page, sheets, ++row, k});
+    }
+    if (row != 0 && row != LINES_A_SHEET)
+        drawSteps(printer, endOfListSteps(paper), values, Sheet{page, sheets, row + 1, 0});
+}
+
+BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
+{
+    Form* form8 = rt::findForm("FORM8");
+    const rt::Paper paper = batchPaper();
+    rt::Printer printer(paper);
+    holdForm8(form8);
+    if (!printer.showDialog(form8 ? form8->widget() : nullptr)) {
+        endOfRun(form8);
+        return BatchOutcome::Cancelled;
+    }
+    if (form8)
+        form8->setPointer(Form::Pointer::Hourglass);
+    try {
+        printer.beginDocument("PRINTER");
+        for (size_t k = 0; k < paths.size(); ++k) {
+            // Every prescription begins on a sheet of its own, also after one whose file is gone.
+            if (k > 0)
+                printer.newPage();
+            if (printStored(printer, paper, paths[k]))
+                returnForm8(form8);
+        }
+        printer.endDocument();
+    } catch (const rt::Error&) {
+        failedRun(form8, printer);
+        return BatchOutcome::Failed;
+    }
+    endOfRun(form8);
+    return BatchOutcome::Printed;
+}
+
+} // namespace palvex
