@@ -4,8 +4,8 @@
 
 namespace palvex {
 
-// Registers the main window's batch-print button and FORM8's event procedures, all but the
-// print button's, which is the batch run's.
+// Registers the main window's batch-print button and FORM8's event procedures; FORM8's print
+// button hands the tested choice to BATCH_PRINT_RUN.
 void registerBatchSelectionProcedures();
 
 } // namespace palvex

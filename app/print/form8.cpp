@@ -282,6 +282,7 @@ void registerBatchSelectionProcedures()
     registerForm8SearchProcedures();
     registerForm8SelectProcedures();
     registerForm8LimitProcedures();
+    registerForm8PrintProcedures();
 }
 
 } // namespace palvex
