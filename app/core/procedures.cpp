@@ -6,10 +6,12 @@
 #include "app/entry/header2.h"
 #include "app/entry/header_entry.h"
 #include "app/master/clinic_master.h"
+#include "app/master/drug_sets.h"
 #include "app/print/single_print.h"
 #include "app/store/browser.h"
 #include "app/store/file_store.h"
 #include "app/store/load.h"
+#include "app/store/network_delete.h"
 #include "app/store/store.h"
 
 namespace palvex {
@@ -27,6 +29,8 @@ void registerAllProcedures()
     registerLoadProcedures();
     registerBrowserProcedures();
     registerClinicMasterProcedures();
+    registerDrugProcedures();
+    registerNetworkDeleteProcedures();
 }
 
 } // namespace palvex

@@ -238,10 +238,6 @@ void BUTTON117_ON()
 {
     const auto form = rt::createForm(form10Def());
     namesForm = form.get();
-    // The runtime reports no double-click on a list; the name list needs one.
-    if (auto* list = qobject_cast<QListWidget*>(form->control("LIST9").widget()))
-        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                         [](QListWidgetItem*) { rt::postEvent("LIST9", "DBLCLICK"); });
     M.MAINFORM->setEnabled(false);
     struct Done {
         ~Done()
