@@ -26,6 +26,9 @@ using When = std::function<bool(const PrintValues&, const Sheet&)>;
 
 enum class Face { Mincho, Gothic };
 
+// The steps whose drawing the batch print changes (see pageSteps).
+enum class Field { None, DrugSideLabel, PageNumber, BirthDate, BranchNumber, PharmacyDate, ValiditySentence };
+
 struct Step {
     enum Kind { Text, Line, Dotted, Box, WhiteBox };
     Kind kind = Text;
@@ -38,13 +41,24 @@ struct Step {
     std::string literal;
     TextOf value;           // the printed text when set, else the literal
     When when;              // drawn only when it holds
+    int line = 0;           // the stored line that brings it onto a batch-printed first sheet; 0 before any
+    Field field = Field::None;
 };
 
-// Which print draws the form: the batch print places the A4 side labels 処 and 方 lower and
-// leaves a two-blank gap for empty validity days on A4 too.
+// Which print draws the form.
 enum class Run { Single, Batch };
 
 // The sheet: everything but the drug rows and the end-of-list rule, in drawing order.
+// The batch print draws the same steps from the stored files, with these differences:
+// - a header step shows only once the stored file reached its line (PrintValues::storedLines);
+//   what comes from the companion files, the code-box captions and on A4 the signature box
+//   and the residual-drug captions show even for a file without lines;
+// - A4: 処 and 方 stand lower, at y 5460 and 7050; empty validity days keep a two-blank gap;
+// - the page number shows only with two or more drug lines;
+// - the birth date is the stored text as saved (PrintValues::birthText);
+// - the branch number is built from its number, so one above 100 prints its digits;
+// - the pharmacy date line shows only with an era, except on A4 sheets of a prescription with
+//   two or more drug lines, which the batch redraws whole.
 const std::vector<Step>& pageSteps(Paper paper, Run run = Run::Single);
 // One drug row (Sheet::row j from 1 to 21, Sheet::line k).
 const std::vector<Step>& drugRowSteps(Paper paper);
