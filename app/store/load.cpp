@@ -5,7 +5,6 @@
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/entry/body_marks.h"
-#include "app/entry/header2.h"
 #include "app/entry/header_entry.h"
 #include "app/store/file_list_row.h"
 #include "app/store/form5.h"
@@ -14,11 +13,8 @@
 #include "app/store/open_lock.h"
 #include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
-#include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
-#include "runtime/paint/picture.h"
-#include "runtime/text/text.h"
 
 namespace palvex {
 
@@ -41,68 +37,6 @@ bool storedPrescriptionPath(const std::string& path)
 {
     const std::string name = fileNameOf(path);
     return !name.empty() && storedPath(name) == path;
-}
-
-// One box per byte of a trimmed item; a byte past its end empties the box.
-void bytesInto(const std::string& item, const std::vector<Control*>& boxes)
-{
-    for (size_t k = 1; k <= boxes.size(); ++k)
-        loadStep([&] { boxes[k - 1]->setText(rt::midB(rt::trimBlanks(item), static_cast<int>(k), 1)); });
-}
-
-// One box per byte place of an item that keeps an empty box as one blank: the digits stay in
-// their boxes, and a blank place empties its box.
-void placesInto(const std::string& item, const std::vector<Control*>& boxes)
-{
-    for (size_t k = 1; k <= boxes.size(); ++k)
-        loadStep([&] { boxes[k - 1]->setText(rt::trimBlanks(rt::midB(item, static_cast<int>(k), 1))); });
-}
-
-void extrasInto(const ExtrasItems& items)
-{
-    const auto item = [&](int i) -> const std::string& { return items[i - 1]; };
-    bytesInto(item(extras_item::PREFECTURE), {M.EDIT110, M.EDIT112});
-    bytesInto(item(extras_item::SCORE_TABLE), {M.EDIT114});
-    bytesInto(item(extras_item::INSTITUTION_CODE),
-              {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121});
-    placesInto(item(extras_item::PAYER2),
-               {M.EDIT124, M.EDIT125, M.EDIT126, M.EDIT127, M.EDIT128, M.EDIT129, M.EDIT130, M.EDIT131});
-    placesInto(item(extras_item::RECIPIENT2),
-               {M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137, M.EDIT138, M.EDIT139});
-    M.EDIT140->setText(rt::trimBlanks(item(extras_item::SPLIT_COUNT)));
-    M.EDIT141->setText(rt::trimBlanks(item(extras_item::SPLIT_PART)));
-    const std::string card = M.EDIT28->text();
-    M.EDIT28->setText(rt::trimBlanks(card.substr(0, card.find("\r\n"))) + "\r\n" +
-                      rt::trimBlanks(item(extras_item::CARD_SYMBOL_ROW2)));
-    loadStep([&] {
-        M.COMBO13->setListIndex(static_cast<int>(rt::roundHalfAway(rt::val(item(extras_item::BRANCH)))));
-    });
-}
-
-// Without an extras file the code boxes take the clinic's defaults.
-void clinicCodesInto()
-{
-    const auto setting = [](const char* name) {
-        std::string value;
-        loadStep([&] { value = rt::readSettingFile(dataPath(std::string("DEF_DATA\\") + name)).value_or(""); });
-        return value;
-    };
-    bytesInto(setting("TODOUHU_B"), {M.EDIT110, M.EDIT112});
-    bytesInto(setting("TENSUU_B"), {M.EDIT114});
-    bytesInto(setting("IRYOUKIKAN_B"), {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121});
-}
-
-void marksInto(Control& column, const std::string& markFile)
-{
-    blankMarkColumn(column);
-    std::vector<bool> marks;
-    loadStep([&] { marks = readMarks(markFile); });
-    for (size_t row = 0; row < marks.size(); ++row)
-        if (marks[row])
-            loadStep([&] {
-                column.setItemText(static_cast<int>(row), kMarkOn);
-                column.setSelected(static_cast<int>(row), true);
-            });
 }
 
 void refillInto(const std::string& refillFile)
@@ -128,23 +62,6 @@ void refillInto(const std::string& refillFile)
                               M.EDIT182, M.EDIT183, M.EDIT184, M.EDIT185, M.EDIT186};
     for (int i = 0; i < 15; ++i)
         dates[i]->setText(item(refill_item::DATES_FIRST + i));
-}
-
-void issueDateOption()
-{
-    rt::Picture& p = M.MAINFORM->picture();
-    p.setForeColour(rt::colour::background);
-    p.box(155, 280, 297, 307, rt::colour::background);
-    if (M.AUTO_ISSUE_DATE <= 0)
-        return;
-    M.ISSUE_DATE_QUIET = 1;
-    try {
-        loadStep([] { BUTTON21_ON(); });
-    } catch (...) {
-        M.ISSUE_DATE_QUIET = 0;
-        throw;
-    }
-    M.ISSUE_DATE_QUIET = 0;
 }
 
 void leaveForm5(Form* form5)
@@ -205,17 +122,10 @@ void load(Form* form5)
     rt::pause(20);
     readStoredLines(chosen, chosenRow, *list);
 
-    std::optional<ExtrasItems> extras;
-    loadStep([&] { extras = readExtras(companions.extras); });
-    if (extras)
-        extrasInto(*extras);
-    else
-        clinicCodesInto();
-    marksInto(*M.LIST7, companions.noChange);
-    marksInto(*M.LIST15, companions.patientWish);
+    companionsInto(companions, loaderStep);
     refillInto(companions.refill);
     M.CHANGE_COUNT = 0;
-    issueDateOption();
+    issueDateOption(loaderStep);
     M.CHANGE_COUNT = 0;
     recordOpenLock(chosen);
     leaveForm5(form5);

@@ -1,16 +1,19 @@
 #include "app/store/load_lines.h"
 
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "app/core/era_date.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/core/number_lists.h"
+#include "app/entry/body_marks.h"
 #include "app/entry/header2.h"
 #include "app/store/stored_file.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/forms.h"
+#include "runtime/paint/picture.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -127,7 +130,104 @@ void drugBand()
     rt::sunkenEdge(p, 55, 595, 869, 628);
 }
 
+// One box per byte of a trimmed item; a byte past its end empties the box.
+void bytesInto(const std::string& item, const std::vector<Control*>& boxes, StepTrap trap)
+{
+    for (size_t k = 1; k <= boxes.size(); ++k)
+        trap([&] { boxes[k - 1]->setText(rt::midB(rt::trimBlanks(item), static_cast<int>(k), 1)); });
+}
+
+// One box per byte place of an item that keeps an empty box as one blank: the digits stay in
+// their boxes, and a blank place empties its box.
+void placesInto(const std::string& item, const std::vector<Control*>& boxes, StepTrap trap)
+{
+    for (size_t k = 1; k <= boxes.size(); ++k)
+        trap([&] { boxes[k - 1]->setText(rt::trimBlanks(rt::midB(item, static_cast<int>(k), 1))); });
+}
+
+void extrasInto(const ExtrasItems& items, StepTrap trap)
+{
+    const auto item = [&](int i) -> const std::string& { return items[i - 1]; };
+    bytesInto(item(extras_item::PREFECTURE), {M.EDIT110, M.EDIT112}, trap);
+    bytesInto(item(extras_item::SCORE_TABLE), {M.EDIT114}, trap);
+    bytesInto(item(extras_item::INSTITUTION_CODE),
+              {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, trap);
+    placesInto(item(extras_item::PAYER2),
+               {M.EDIT124, M.EDIT125, M.EDIT126, M.EDIT127, M.EDIT128, M.EDIT129, M.EDIT130, M.EDIT131}, trap);
+    placesInto(item(extras_item::RECIPIENT2),
+               {M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137, M.EDIT138, M.EDIT139}, trap);
+    M.EDIT140->setText(rt::trimBlanks(item(extras_item::SPLIT_COUNT)));
+    M.EDIT141->setText(rt::trimBlanks(item(extras_item::SPLIT_PART)));
+    const std::string card = M.EDIT28->text();
+    M.EDIT28->setText(rt::trimBlanks(card.substr(0, card.find("\r\n"))) + "\r\n" +
+                      rt::trimBlanks(item(extras_item::CARD_SYMBOL_ROW2)));
+    trap([&] {
+        M.COMBO13->setListIndex(static_cast<int>(rt::roundHalfAway(rt::val(item(extras_item::BRANCH)))));
+    });
+}
+
+// Without an extras file the code boxes take the clinic's defaults.
+void clinicCodesInto(StepTrap trap)
+{
+    const auto setting = [trap](const char* name) {
+        std::string value;
+        trap([&] { value = rt::readSettingFile(dataPath(std::string("DEF_DATA\\") + name)).value_or(""); });
+        return value;
+    };
+    bytesInto(setting("TODOUHU_B"), {M.EDIT110, M.EDIT112}, trap);
+    bytesInto(setting("TENSUU_B"), {M.EDIT114}, trap);
+    bytesInto(setting("IRYOUKIKAN_B"), {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121},
+              trap);
+}
+
+void marksInto(Control& column, const std::string& markFile, StepTrap trap)
+{
+    blankMarkColumn(column);
+    std::vector<bool> marks;
+    trap([&] { marks = readMarks(markFile); });
+    for (size_t row = 0; row < marks.size(); ++row)
+        if (marks[row])
+            trap([&] {
+                column.setItemText(static_cast<int>(row), kMarkOn);
+                column.setSelected(static_cast<int>(row), true);
+            });
+}
+
 } // namespace
+
+void loaderStep(const std::function<void()>& step)
+{
+    loadStep(step);
+}
+
+void companionsInto(const CompanionPaths& companions, StepTrap trap)
+{
+    std::optional<ExtrasItems> extras;
+    trap([&] { extras = readExtras(companions.extras); });
+    if (extras)
+        extrasInto(*extras, trap);
+    else
+        clinicCodesInto(trap);
+    marksInto(*M.LIST7, companions.noChange, trap);
+    marksInto(*M.LIST15, companions.patientWish, trap);
+}
+
+void issueDateOption(StepTrap trap)
+{
+    rt::Picture& p = M.MAINFORM->picture();
+    p.setForeColour(rt::colour::background);
+    p.box(155, 280, 297, 307, rt::colour::background);
+    if (M.AUTO_ISSUE_DATE <= 0)
+        return;
+    M.ISSUE_DATE_QUIET = 1;
+    try {
+        trap(BUTTON21_ON);
+    } catch (...) {
+        M.ISSUE_DATE_QUIET = 0;
+        throw;
+    }
+    M.ISSUE_DATE_QUIET = 0;
+}
 
 void StoredLineLoader::apply(int n, const std::string& line)
 {

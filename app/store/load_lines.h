@@ -1,6 +1,8 @@
 #pragma once
 // The stored lines of a prescription into the main window's controls, one line per pass, as
-// the loader reads them; and the loader's error trap for one step.
+// the loader reads them; its companions and issue-date option after them; and the loader's
+// error trap for one step. The stepping to a neighbour runs the same steps under its own trap.
+#include <functional>
 #include <string>
 
 #include "runtime/error.h"
@@ -23,6 +25,21 @@ void loadStep(F&& f)
             throw;
     }
 }
+
+// The error trap one step runs under: the loader's is loaderStep, the stepping has its own.
+using StepTrap = void (*)(const std::function<void()>& step);
+
+void loaderStep(const std::function<void()>& step);
+
+struct CompanionPaths;
+
+// The code boxes from the extras companion, or from the clinic's codes when it is missing;
+// then LIST7 and LIST15 blanked and marked from their mark files.
+void companionsInto(const CompanionPaths& companions, StepTrap trap);
+
+// The outline around the issue date painted over; then, when AUTO_ISSUE_DATE is on, the
+// issue date set quietly through BUTTON21_ON.
+void issueDateOption(StepTrap trap);
 
 class StoredLineLoader {
 public:
