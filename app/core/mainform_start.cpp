@@ -122,6 +122,13 @@ void VALIDITY_NOTICE(const std::string& days)
     paintValiditySentence(pic(), days);
 }
 
+void refillFileList()
+{
+    M.LIST2->clearItems();
+    for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
+        M.LIST2->addItem(name);
+}
+
 namespace {
 
 // ---- Option files ------------------------------------------------------------------------
@@ -359,15 +366,6 @@ void datesAndOptions(const std::string& days)
         M.EDIT59->setText("");
 }
 
-void refillFileList()
-{
-    stmt([] { M.LIST2->clearItems(); });
-    stmt([] {
-        for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
-            M.LIST2->addItem(name);
-    });
-}
-
 void printSizeAndFrame()
 {
     Picture& p = pic();
@@ -470,7 +468,7 @@ void MAINFORM_START()
     M.EDIT53->setText("");
     M.CHANGE_COUNT = 0;
 
-    refillFileList();
+    stmt(refillFileList);
     printSizeAndFrame();
     M.MAINFORM->setFocus();
     stmt(systemSetup);

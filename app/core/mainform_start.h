@@ -26,6 +26,10 @@ void RAISED_TEXT(rt::Picture& p, const std::vector<RaisedItem>& items, rt::Rgb c
 // The two-line validity notice beside the issue date on a fresh background, the days in blue.
 void VALIDITY_NOTICE(const std::string& days);
 
+// LIST2 emptied and refilled with the names of the files in SYO_DATA. A folder that cannot be
+// listed throws and leaves LIST2 empty.
+void refillFileList();
+
 // The libraries the one-time set-up looks for; tests replace them.
 void setSupportLibraries(std::vector<std::string> names);
 

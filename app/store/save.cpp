@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/store/form11.h"
 #include "app/store/form13.h"
@@ -153,15 +154,6 @@ bool writePrescription(const std::string& path, const PrescriptionValues& v)
     }
 }
 
-void refillFileList()
-{
-    step([] { M.LIST2->clearItems(); });
-    step([] {
-        for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
-            M.LIST2->addItem(name);
-    });
-}
-
 std::string fileName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -200,7 +192,7 @@ void SAVE()
     }
     if (!writePrescription(*path, v))
         return;
-    refillFileList();
+    step(refillFileList);
     rt::pause(20);
     M.EDIT66->setText(fileName(*path));
     writeCompanions(*path, v);
