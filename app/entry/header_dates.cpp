@@ -3,11 +3,11 @@
 
 #include "app/core/era_date.h"
 #include "app/core/mainform_paint.h"
+#include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/entry/header_entry.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
-#include "runtime/paint/picture.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -80,15 +80,6 @@ bool ageAtIssueDate()
     return true;
 }
 
-// The validity notice redrawn over its own area for a days text.
-void repaintValidityNotice(const std::string& days)
-{
-    rt::Picture& p = M.MAINFORM->picture();
-    p.setForeColour(rt::colour::background);
-    p.fillBox(460, 282, 728, 309);
-    paintValiditySentence(p, days);
-}
-
 } // namespace
 
 void lastValidDateIntoEdit59()
@@ -124,7 +115,7 @@ void EDIT50_CHANGE()
         } else {
             std::string days = readValidityDays();
             M.EDIT58->setText(days);
-            repaintValidityNotice(days);
+            VALIDITY_NOTICE(days);
             // The reloaded days are tested again: an empty default gives no date.
             lastValidDateIntoEdit59();
         }
