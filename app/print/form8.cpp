@@ -123,6 +123,14 @@ void TIMER3_TIMER()
     SAIHYOUJI_2();
 }
 
+// The window should have no close box; a close by the desktop must still give the main window
+// back.
+void FORM8_QUERYCLOSE()
+{
+    M.MAINFORM->show();
+    M.MAINFORM->setEnabled(true);
+}
+
 void EDIT105_SETFOCUS()
 {
     if (rt::Form* f = loadedForm8())
@@ -279,6 +287,7 @@ void registerBatchSelectionProcedures()
     rt::registerProcedure("TIMER3_TIMER", TIMER3_TIMER);
     rt::registerProcedure("BUTTON93_ON", BUTTON93_ON);
     rt::registerProcedure("EDIT105_SETFOCUS", EDIT105_SETFOCUS);
+    rt::registerProcedure("FORM8_QUERYCLOSE", FORM8_QUERYCLOSE);
     registerForm8SearchProcedures();
     registerForm8SelectProcedures();
     registerForm8LimitProcedures();

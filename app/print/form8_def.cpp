@@ -106,7 +106,7 @@ rt::FormDef form8Def()
     f.centred = false;
     f.back = rt::colour::background;
     f.font = {kForm8Mincho, 18};
-    f.events = {"START", "MOUSEUP"};
+    f.events = {"START", "MOUSEUP", "QUERYCLOSE"};
 
     auto& c = f.controls;
     ControlDef list = ctl(Kind::List, "LIST6", 18, 198, 1206, 564, {"CLICK"});

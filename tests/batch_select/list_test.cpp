@@ -57,6 +57,14 @@ TEST_F(List, OpensOverTheDisabledMainWindowWithTheRowsNewestFirst)
     h.runQueue();
     EXPECT_EQ(loadedForm8(), nullptr);
     EXPECT_TRUE(M.MAINFORM->enabled());
+
+    // A close from the desktop gives the main window back too.
+    openForm8();
+    EXPECT_FALSE(M.MAINFORM->enabled());
+    h.requestClose(form8());
+    h.runQueue();
+    EXPECT_EQ(loadedForm8(), nullptr);
+    EXPECT_TRUE(M.MAINFORM->enabled());
 }
 
 TEST_F(List, EmptyFolderOpensWithNoRowsAndTheTimerRunning)
