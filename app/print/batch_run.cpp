@@ -2,6 +2,7 @@
 
 #include "app/core/module.h"
 #include "app/print/batch_values.h"
+#include "app/print/form8.h"
 #include "app/print/form_layout.h"
 #include "app/print/print_job.h"
 #include "app/store/stored_file.h"
@@ -16,17 +17,6 @@ namespace palvex {
 namespace {
 
 using rt::Form;
-
-// FORM8's search fields; with all of them empty the list refreshes itself.
-constexpr const char* kSearchFields[] = {"EDIT150", "EDIT151", "EDIT149", "EDIT155", "EDIT156", "COMBO12"};
-
-bool searchActive(Form& form8)
-{
-    for (const char* name : kSearchFields)
-        if (!rt::trimBlanks(form8.control(name).text()).empty())
-            return true;
-    return false;
-}
 
 // Before the dialog: an ordinary window that takes no clicks while the job is being set up.
 void holdForm8(Form* form8)
@@ -61,7 +51,7 @@ void endOfRun(Form* form8)
 {
     if (!form8)
         return;
-    if (!searchActive(*form8))
+    if (!form8SearchActive())
         form8->control("TIMER3").setEnabled(true);
     rt::Control& list = form8->control("LIST6");
     for (int i = 0; i < list.count(); ++i)
@@ -132,7 +122,7 @@ void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& 
 
 BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
 {
-    Form* form8 = rt::findForm("FORM8");
+    Form* form8 = loadedForm8();
     const rt::Paper paper = batchPaper();
     rt::Printer printer(paper);
     holdForm8(form8);

@@ -21,7 +21,7 @@ enum class BatchOutcome { Printed, Cancelled, Failed };
 // A file or printer failure: the "SORRY  !" message, the document discarded (nothing reaches
 // the printer), FORM8 enabled, on top and focused with its rows and their selection as they
 // were, so the same choice can be printed again.
-// FORM8 is found by name; without it the job runs alone.
+// Without FORM8 loaded the job runs alone.
 BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths);
 
 // The paper of the print-size choice: A5 when MAINFORM's RADIO2 is marked and RADIO1 is not,

@@ -1,0 +1,230 @@
+// The run over several selected prescriptions: one job in list order, each from a fresh
+// sheet with its continuation sheets and page numbers; files gone or short; the dialog
+// cancelled; and failures that discard the job and keep the choice.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <filesystem>
+#include <functional>
+
+#include "app/core/module.h"
+#include "app/print/batch_run.h"
+#include "app/print/form8.h"
+#include "app/store/file_list_row.h"
+#include "runtime/files/text_file.h"
+#include "tests/batch_run/batch_fixture.h"
+
+namespace palvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+using BatchJob = BatchRunTest;
+
+std::vector<std::string> drugs(int n, const std::string& name)
+{
+    std::vector<std::string> lines;
+    for (int k = 1; k <= n; ++k)
+        lines.push_back(name + std::to_string(k));
+    return lines;
+}
+
+bool pdfExists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
+
+// The page's words near a printer place (text top-left), or "" for none.
+std::string wordAt(const pdf::Page& page, int x, int y)
+{
+    for (const pdf::Word& w : page.words)
+        if (std::abs(w.x - BatchRunTest::kMargin - x) < 4 && std::abs(w.y - BatchRunTest::kMargin - y) < 4)
+            return w.text;
+    return {};
+}
+
+// The page number as the page shows it ("1 / 2"), or "" for none.
+std::string pageNumberOn(const pdf::Page& page) { return page.lineAt(680 + BatchRunTest::kMargin, 20); }
+
+TEST_F(BatchJob, SeveralPrescriptionsInOneJobInListOrder)
+{
+    // Issue dates set the list order, newest first.
+    givenStored("2024_06_05_long", {{5, "長井一郎"}, {30, "令和06年06月05日"}}, drugs(23, "ムコスタ錠"));
+    givenStored("2024_06_04_gone", {{5, "消田二郎"}, {30, "令和06年06月04日"}}, drugs(2, "ロキソニン錠"));
+    givenStored("2024_06_03_one", {{5, "一条三郎"}, {30, "令和06年06月03日"}}, drugs(1, "ガスター錠"));
+    givenStored("2024_06_02_none", {{5, "空野四郎"}, {30, "令和06年06月02日"}}, {});
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    select({"2024_06_02_none", "2024_06_03_one", "2024_06_04_gone", "2024_06_05_long"});
+    ASSERT_EQ(form8SelectedPaths().front(), storedFile("2024_06_05_long"));
+    fs::remove(storedFile("2024_06_04_gone"));   // deleted by another terminal after the listing
+    pressPrint();
+
+    EXPECT_TRUE(h.dialogs.shown.empty());
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 5u);
+    // 23 drug lines: two sheets, each the whole form; line 22 heads the second; the 変更不可
+    // mark of line 1 (.galv) on the first only.
+    EXPECT_EQ(p[0].find("長井一郎").size(), 1u);
+    EXPECT_EQ(pageNumberOn(p[0]), "1 / 2");
+    EXPECT_EQ(wordAt(p[0], 1985, 4030 + 180), "ムコスタ錠1");
+    EXPECT_EQ(wordAt(p[0], 1985, 4030 + 180 * 21), "ムコスタ錠21");
+    EXPECT_EQ(wordAt(p[0], 1055, 4030 + 180), "レ");
+    EXPECT_EQ(p[1].find("長井一郎").size(), 1u);
+    EXPECT_EQ(pageNumberOn(p[1]), "2 / 2");
+    EXPECT_EQ(wordAt(p[1], 1985, 4030 + 180), "ムコスタ錠22");
+    EXPECT_EQ(wordAt(p[1], 1055, 4030 + 180), "");
+    EXPECT_NE(p[1].lineAt(4030 + 180 * 3 + kMargin, 20).find("以 下 余 白"), std::string::npos);
+    // The file gone: its sheet stays empty.
+    EXPECT_TRUE(p[2].words.empty());
+    // One drug line: no page number, the end-of-list rule in row 2.
+    EXPECT_EQ(p[3].find("一条三郎").size(), 1u);
+    EXPECT_EQ(pageNumberOn(p[3]), "");
+    EXPECT_NE(p[3].lineAt(4030 + 180 * 2 + kMargin, 20).find("以 下 余 白"), std::string::npos);
+    // The header alone: no page number, no drug row, no rule.
+    EXPECT_EQ(p[4].find("空野四郎").size(), 1u);
+    EXPECT_EQ(pageNumberOn(p[4]), "");
+    EXPECT_EQ(p[4].textIn(1900 + kMargin, 4100 + kMargin, 7500 + kMargin, 8000 + kMargin), "");
+
+    // The end of the run: no row selected, the list as it was, FORM8 back for the user.
+    EXPECT_TRUE(selectedRows().empty());
+    EXPECT_EQ(form8().control("LIST6").count(), 4);
+    EXPECT_TRUE(form8().enabled());
+    EXPECT_TRUE(form8().control("TIMER3").enabled());
+}
+
+TEST_F(BatchJob, A5SheetsOfTwentyOneLines)
+{
+    givenStored("2024_06_05_long", {}, drugs(43, "ムコスタ錠"));
+    choosePaper(rt::Paper::A5);
+    openForm8();
+    select({"2024_06_05_long"});
+    pressPrint();
+    EXPECT_EQ(dialog->lastPaper, rt::Paper::A5);
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 3u);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(p[s].find("山田").size() + p[s].find("山田　太郎").size(), 1u);
+        EXPECT_EQ(wordAt(p[s], 1300, 2725 + 136), "ムコスタ錠" + std::to_string(21 * s + 1));
+    }
+    EXPECT_NE(p[2].lineAt(220 + kMargin, 20).find("3 / 3"), std::string::npos);
+}
+
+TEST_F(BatchJob, ShortAndEmptyStoredFiles)
+{
+    // Twelve stored lines: the patient's lines print, the header after them does not.
+    givenComplete("2024_06_05_short");
+    auto lines = completeLines();
+    lines.resize(12);
+    rt::writeLines(storedFile("2024_06_05_short"), lines);
+    givenComplete("2024_06_04_empty");
+    rt::writeLines(storedFile("2024_06_04_empty"), {});
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    select({"2024_06_05_short", "2024_06_04_empty"});
+    pressPrint();
+    EXPECT_TRUE(h.dialogs.shown.empty());
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].find("山田").size() + p[0].find("山田　太郎").size(), 1u);
+    EXPECT_EQ(p[0].find("昭和45年3月12日").size(), 1u);
+    EXPECT_TRUE(p[0].find("区").empty());
+    EXPECT_TRUE(p[0].find("交付年月日").empty());
+    EXPECT_TRUE(p[0].find("外科").empty());
+    // No line at all: only what the companions bring, the institution-code digits among it.
+    EXPECT_TRUE(p[1].find("処   方   箋").empty() && p[1].find("処").empty());
+    EXPECT_EQ(wordAt(p[1], 4495, 3180).rfind("1", 0), 0u);
+    EXPECT_TRUE(selectedRows().empty());
+}
+
+TEST_F(BatchJob, CancelledDialogPrintsNothingAndClearsTheChoice)
+{
+    givenComplete(kComplete);
+    struct Case { const char* search; bool timerAfter; };
+    for (const Case c : {Case{"", true}, Case{"ムコスタ", false}}) {
+        SCOPED_TRACE(c.search);
+        openForm8();
+        form8().control("EDIT155").setText(c.search);
+        form8().control("TIMER3").setEnabled(false);
+        select({kComplete});
+        dialog->cancel = true;
+        pressPrint();
+        EXPECT_EQ(dialog->shown, 1);
+        EXPECT_FALSE(pdfExists(printed));
+        EXPECT_TRUE(selectedRows().empty());
+        EXPECT_TRUE(form8().enabled());
+        EXPECT_EQ(form8().control("TIMER3").enabled(), c.timerAfter);
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+        dialog->shown = 0;
+    }
+}
+
+// Another terminal holding the first record of a file locked while the run reads it (an open
+// file description's lock, which conflicts with the run's own opener).
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR))
+    {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 2000;
+        held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    }
+    ~HeldLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+TEST_F(BatchJob, FailuresDiscardTheJobAndKeepTheChoice)
+{
+    givenStored("2024_06_05_first", {{5, "一番太郎"}, {30, "令和06年06月05日"}}, drugs(2, "ムコスタ錠"));
+    givenStored("2024_06_04_held", {{5, "二番花子"}, {30, "令和06年06月04日"}}, drugs(2, "ムコスタ錠"));
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<HeldLock>(BatchRunTest&)> cause;
+    };
+    const Case cases[] = {
+        {"the printer cannot be reached",
+         [](BatchRunTest& t) {
+             t.printTo("no such folder/job.pdf");
+             return std::unique_ptr<HeldLock>();
+         }},
+        {"the second prescription's mark record is held by another terminal",
+         [](BatchRunTest& t) {
+             t.printTo("job.pdf");
+             return std::make_unique<HeldLock>("SYO_DATA/TUIK_DATA/2024_06_04_held.galv");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm8();
+        select({"2024_06_05_first", "2024_06_04_held"});
+        const auto chosen = selectedRows();
+        const auto cause = c.cause(*this);
+        if (cause)
+            ASSERT_TRUE(cause->held());
+        h.dialogs.shown.clear();
+        h.answer(rt::IDOK);
+        pressPrint();
+
+        ASSERT_EQ(h.dialogs.shown.size(), 1u);
+        EXPECT_EQ(h.dialogs.shown[0].title, "SORRY  !");
+        EXPECT_EQ(h.dialogs.shown[0].text, "Can't access  !    \r\n\r\nもう一度実行して下さい。           ");
+        EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
+        // Nothing of the job is left to print, the first prescription included.
+        EXPECT_FALSE(pdfExists(printed));
+        EXPECT_EQ(selectedRows(), chosen);
+        EXPECT_TRUE(form8().enabled());
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+    }
+}
+
+} // namespace
+} // namespace palvex::test
