@@ -4,11 +4,11 @@
 #include <QFileInfo>
 
 #include "app/core/module.h"
+#include "app/store/open_lock.h"
 #include "app/store/stored_file.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
-#include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 
@@ -102,23 +102,12 @@ std::vector<std::string> readDoctorNames()
 std::vector<std::string> otherOpenPaths()
 {
     std::vector<std::string> paths;
-    const std::string own = rt::trimBlanks(M.USER_KEY);
-    const std::string folder = dataPath("USERS\\");
-    for (const std::string& name : rt::listFiles(folder)) {
+    // A record its owner is writing right now, or a damaged one, marks nothing in this build;
+    // the next refresh reads it again. The checks before an open still refuse on it.
+    for (OpenLock& lock : otherOpenLocks(UnreadableLock::Skip)) {
         if (paths.size() >= kFileListMaxSources)
             break;
-        if (rt::trimBlanks(name) == own || !rt::fileExists(folder + name))
-            continue;
-        // A record its owner is writing right now, or a damaged one, marks nothing in this
-        // build; the next refresh reads it again. The checks before an open still refuse on it.
-        try {
-            std::string path = rt::readPathFile(folder + name);
-            if (!path.empty())
-                paths.push_back(std::move(path));
-        } catch (const rt::Error& e) {
-            if (e.number() != rt::ERR_ACCESS && e.number() != rt::ERR_BAD_FILE && e.number() != rt::ERR_PATH)
-                throw;
-        }
+        paths.push_back(std::move(lock.path));
     }
     return paths;
 }

@@ -80,7 +80,7 @@ void releaseOpenLock()
         rt::rewritePathFile(record, "");
 }
 
-std::vector<OpenLock> otherOpenLocks()
+std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable)
 {
     const std::string own = rt::trimBlanks(M.USER_KEY);
     std::vector<OpenLock> locks;
@@ -92,7 +92,15 @@ std::vector<OpenLock> otherOpenLocks()
         const std::string path = usersFolder() + name;
         if (!rt::fileExists(path))
             continue;
-        std::string text = rt::readPathFile(path);
+        std::string text;
+        try {
+            text = rt::readPathFile(path);
+        } catch (const rt::Error& e) {
+            const int n = e.number();
+            if (unreadable == UnreadableLock::Throw ||
+                (n != rt::ERR_ACCESS && n != rt::ERR_BAD_FILE && n != rt::ERR_PATH))
+                throw;
+        }
         if (!text.empty())
             locks.push_back({name, std::move(text)});
     }

@@ -29,10 +29,14 @@ struct OpenLock {
     std::string path;
 };
 
-// The non-blank records of the other terminals, in the order the folder lists them. Each is
-// read without a lock (75 while its owner holds it, 54 for a damaged one); a folder that
-// cannot be listed gives none.
-std::vector<OpenLock> otherOpenLocks();
+// What a reader does with a record it cannot read at the moment (75 while its owner holds it,
+// 54 for a damaged one, 63 once it is gone): the checks before an open refuse on it, the list
+// passes it over.
+enum class UnreadableLock { Throw, Skip };
+
+// The non-blank records of the other terminals, in the order the folder lists them, each read
+// without a lock; a folder that cannot be listed gives none.
+std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable = UnreadableLock::Throw);
 
 // The name shown for a user key: as many characters from its start as it holds double-byte
 // characters (the full-width staff name before "_" and the computer name), trimmed.
