@@ -45,6 +45,9 @@ struct Module {
     std::string SEARCH_TEXT;
     int16_t SEARCH_MODE = 0;
 
+    // The LIST2 index of the neighbour the stepping loads; only the stepping reads and writes it.
+    int32_t STEP_INDEX = 0;
+
     // Local options, set by the reset from their option files.
     std::string OMIT_LAST_DATE = "0";
     std::string PRINT_SIZE = "1";

@@ -1,6 +1,5 @@
 #include "app/store/step.h"
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -17,9 +16,6 @@
 namespace palvex {
 
 namespace {
-
-// The LIST2 index of the entry to load; only the stepping reads and writes it.
-int32_t STEP_INDEX = 0;
 
 // The stepping's error exit: the arrow pointer back, then on with the next statement.
 template <class F>
@@ -42,12 +38,12 @@ bool chooseNeighbour(StepDirection direction, int n)
 {
     const int selected = M.LIST2->listIndex();
     if (direction == StepDirection::PreviousEntry) {
-        STEP_INDEX = selected - 1;
-        if (STEP_INDEX == -2)
-            STEP_INDEX = n - 1;
-        if (STEP_INDEX < 0) {
+        M.STEP_INDEX = selected - 1;
+        if (M.STEP_INDEX == -2)
+            M.STEP_INDEX = n - 1;
+        if (M.STEP_INDEX < 0) {
             rt::beep();
-            STEP_INDEX = 0;
+            M.STEP_INDEX = 0;
             resumeNext([] { M.LIST2->setListIndex(0); });
             focusMainform();
             return false;
@@ -58,16 +54,16 @@ bool chooseNeighbour(StepDirection direction, int n)
             rt::beep();
             return false;
         }
-        STEP_INDEX = selected + 1;
-        if (STEP_INDEX > n - 1) {
+        M.STEP_INDEX = selected + 1;
+        if (M.STEP_INDEX > n - 1) {
             rt::beep();
-            STEP_INDEX = n - 1;
-            resumeNext([] { M.LIST2->setListIndex(STEP_INDEX); });
+            M.STEP_INDEX = n - 1;
+            resumeNext([] { M.LIST2->setListIndex(M.STEP_INDEX); });
             focusMainform();
             return false;
         }
     }
-    resumeNext([] { M.LIST2->setListIndex(STEP_INDEX); });
+    resumeNext([] { M.LIST2->setListIndex(M.STEP_INDEX); });
     return true;
 }
 
@@ -133,7 +129,7 @@ void stepToNeighbour(StepDirection direction)
         return;
 
     resumeNext(MAINFORM_ST);
-    const std::string fileName = rt::trimBlanks(M.LIST2->itemText(STEP_INDEX));
+    const std::string fileName = rt::trimBlanks(M.LIST2->itemText(M.STEP_INDEX));
     const std::string path = storedPath(fileName);
     rt::pause(20);
     const CompanionPaths companions = companionPaths(path);
