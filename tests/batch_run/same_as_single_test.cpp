@@ -1,6 +1,8 @@
 // A stored prescription printed by the batch run shows what the main window's own print
 // shows once the same prescription is loaded, block for block; where the batch sheet
 // differs by design, the difference is the only one.
+#include <algorithm>
+
 #include "app/core/module.h"
 #include "tests/batch_run/batch_fixture.h"
 
@@ -9,42 +11,83 @@ namespace {
 
 using SameAsSingle = BatchRunTest;
 
-TEST_F(SameAsSingle, CompletePrescriptionOnBothPapers)
+struct Case {
+    const char* name;
+    rt::Paper paper;
+    std::vector<std::pair<int, std::string>> lines;   // stored lines changed from the complete one
+    std::vector<std::string> drugs;                   // none: the complete one's five
+    std::string batchPageNumber;                      // the single print shows "1 / 1"
+    std::vector<std::string> onlySingle, onlyBatch;   // other placed words
+};
+
+std::vector<std::string> sorted(std::vector<std::string> words)
 {
-    struct Case {
-        rt::Paper paper;
-        std::vector<std::string> onlySingle, onlyBatch;
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// The placed words of a page but those of the page-number row, which the cases check apart.
+std::vector<std::string> wordsBut(const pdf::Page& page, int pageNumberY)
+{
+    std::vector<std::string> out;
+    const std::string row = "," + std::to_string(pageNumberY);
+    for (const std::string& w : placedWords(page))
+        if (w.size() < row.size() || w.compare(w.size() - row.size(), row.size(), row) != 0)
+            out.push_back(w);
+    return out;
+}
+
+TEST_F(SameAsSingle, BlockForBlock)
+{
+    // A4 side labels 処 and 方 stand lower in the batch.
+    const std::vector<std::string> single4 = {"処 @680,5110", "方 @680,6800"};
+    const std::vector<std::string> batch4 = {"処 @680,5460", "方 @680,7050"};
+    const std::vector<std::pair<int, std::string>> partial = {{12, "昭和45年3月"}, {31, ""}};
+    const std::vector<Case> cases = {
+        {"complete A4", rt::Paper::A4, {}, {}, "1 / 1", single4, batch4},
+        {"complete A5", rt::Paper::A5, {}, {}, "1 / 1", {}, {}},
+        // One drug line: the batch prints no page number. The birth date is the stored text,
+        // where the single print builds it from the four lists. No validity days: the batch
+        // keeps a two-blank gap on A4 as on A5.
+        {"one line, birth date as saved, no validity days A4", rt::Paper::A4, partial, {"Rp1　ムコスタ錠１００ｍｇ　３錠"}, "",
+         {"めて日以内に保険薬局に提出して下さい。 @3800,3600", "処 @680,5110", "方 @680,6800", "昭和45年3月12日 @1680,2750"},
+         {"めて @3800,3600", "日以内に保険薬局に提出して下さい。 @4133,3600", "処 @680,5460", "方 @680,7050",
+          "昭和45年3月 @1680,2750"}},
+        {"one line, birth date as saved, no validity days A5", rt::Paper::A5, partial, {"Rp1　ムコスタ錠１００ｍｇ　３錠"}, "",
+         {"昭和45年3月12日 @910,1770"}, {"昭和45年3月 @910,1770"}},
     };
-    const Case cases[] = {
-        // The batch puts the side labels 処 and 方 lower on A4.
-        {rt::Paper::A4, {"処 @680,5110", "方 @680,6800"}, {"処 @680,5460", "方 @680,7050"}},
-        {rt::Paper::A5, {}, {}},
-    };
-    givenComplete(kComplete);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.paper == rt::Paper::A4 ? "A4" : "A5");
+        SCOPED_TRACE(c.name);
+        const std::string stem = "2024_06_03_山田　太郎";
+        if (c.lines.empty() && c.drugs.empty())
+            givenComplete(stem);
+        else
+            givenStored(stem, c.lines, c.drugs);
         choosePaper(c.paper);
-        printTo(c.paper == rt::Paper::A4 ? "single_a4.pdf" : "single_a5.pdf");
-        printSingle(kComplete);
+        printTo("single.pdf");
+        printSingle(stem);
         const auto single = pages();
         ASSERT_EQ(single.size(), 1u);
 
-        printTo(c.paper == rt::Paper::A4 ? "batch_a4.pdf" : "batch_a5.pdf");
+        printTo("batch.pdf");
         // The batch-print button ends the work on the loaded prescription first.
         h.answer(rt::IDYES);
         openForm8();
         h.dialogs.shown.clear();
-        select({kComplete});
+        select({stem});
         pressPrint();
         EXPECT_TRUE(h.dialogs.shown.empty());
         const auto batch = pages();
         ASSERT_EQ(batch.size(), 1u);
         EXPECT_EQ(dialog->lastPaper, c.paper);
 
-        const auto s = placedWords(single[0]), b = placedWords(batch[0]);
+        const int numberY = c.paper == rt::Paper::A4 ? 680 : 220;
+        EXPECT_EQ(single[0].lineAt(numberY + kMargin, 5), "1 / 1");
+        EXPECT_EQ(batch[0].lineAt(numberY + kMargin, 5), c.batchPageNumber);
+        const auto s = wordsBut(single[0], numberY), b = wordsBut(batch[0], numberY);
         EXPECT_GT(s.size(), 150u);
-        EXPECT_EQ(missingFrom(s, b), c.onlySingle);
-        EXPECT_EQ(missingFrom(b, s), c.onlyBatch);
+        EXPECT_EQ(missingFrom(s, b), sorted(c.onlySingle));
+        EXPECT_EQ(missingFrom(b, s), sorted(c.onlyBatch));
         h.click(form8().control("BUTTON55"));
         h.runQueue();
     }
