@@ -107,6 +107,25 @@ TEST_F(BatchJob, A5SheetsOfTwentyOneLines)
     EXPECT_NE(p[2].lineAt(220 + kMargin, 20).find("3 / 3"), std::string::npos);
 }
 
+TEST_F(BatchJob, TrailingBlankDrugLinesArePrintedRows)
+{
+    // The main window's print drops them; stored after the last drug line, the batch prints
+    // them as rows, counts them for the sheets and puts the end-of-list rule after them.
+    auto lines = drugs(20, "ムコスタ錠");
+    lines.insert(lines.end(), {"", "　"});
+    givenStored("2024_06_05_blank", {}, lines);
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    select({"2024_06_05_blank"});
+    pressPrint();
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(pageNumberOn(p[0]), "1 / 2");
+    EXPECT_EQ(pageNumberOn(p[1]), "2 / 2");
+    EXPECT_EQ(p[1].lineAt(4030 + 180 + kMargin, 20), "");
+    EXPECT_NE(p[1].lineAt(4030 + 180 * 2 + kMargin, 20).find("以 下 余 白"), std::string::npos);
+}
+
 TEST_F(BatchJob, ShortAndEmptyStoredFiles)
 {
     // Twelve stored lines: the patient's lines print, the header after them does not.
