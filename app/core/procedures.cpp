@@ -7,6 +7,7 @@
 #include "app/entry/header_entry.h"
 #include "app/master/clinic_master.h"
 #include "app/master/drug_sets.h"
+#include "app/print/batch_selection.h"
 #include "app/print/single_print.h"
 #include "app/store/browser.h"
 #include "app/store/file_store.h"
@@ -31,6 +32,7 @@ void registerAllProcedures()
     registerClinicMasterProcedures();
     registerDrugProcedures();
     registerNetworkDeleteProcedures();
+    registerBatchSelectionProcedures();
 }
 
 } // namespace palvex
