@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "app/core/module.h"
-#include "app/print/batch_selection.h"
 #include "app/print/form8.h"
 #include "app/store/file_list_row.h"
 #include "app/store/form5.h"
@@ -29,7 +28,6 @@ void BatchRunTest::beforeStartup()
 void BatchRunTest::SetUp()
 {
     MainformTest::SetUp();
-    registerBatchSelectionProcedures();
     runStart();
     M.COMPUTER_NAME = "PC1";
     rt::writePathFile("USER_NAME", "山田花子_PC1");
