@@ -33,17 +33,6 @@ bool damaged(const std::string& path)
     return !ec && size < static_cast<std::uintmax_t>(rt::PATH_FILE.recordLength);
 }
 
-int sjisWidth(std::string_view ch)
-{
-    try {
-        return rt::lenB(ch);
-    } catch (const rt::Error&) {
-        return 1;
-    }
-}
-
-size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
 } // namespace
 
 std::string openLockPath()
@@ -109,14 +98,10 @@ std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable)
 
 std::string lockUserName(const std::string& userKey)
 {
-    int doubleByte = 0;
-    for (size_t i = 0; i < userKey.size(); i += utf8Length(userKey[i]))
-        if (sjisWidth(std::string_view(userKey).substr(i, utf8Length(userKey[i]))) == 2)
-            ++doubleByte;
-    size_t end = 0;
-    for (int n = 0; n < doubleByte && end < userKey.size(); ++n)
-        end += utf8Length(userKey[end]);
-    return rt::trimBlanks(userKey.substr(0, end));
+    // Every character is one or two bytes wide, so the bytes beyond the characters are the
+    // double-byte ones.
+    const int doubleByte = rt::lenB(userKey) - rt::lenChars(userKey);
+    return rt::trimBlanks(rt::leftChars(userKey, doubleByte));
 }
 
 } // namespace palvex

@@ -281,6 +281,18 @@ std::string midB(std::string_view utf8, int start, int bytes)
     return window(utf8, s, from, to);
 }
 
+int lenChars(std::string_view utf8) { return static_cast<int>(characters(utf8).size()); }
+
+std::string leftChars(std::string_view utf8, int count)
+{
+    requireNonNegative(count, "length");
+    const std::vector<std::string_view> chars = characters(utf8);
+    size_t end = 0;
+    for (size_t i = 0; i < chars.size() && i < static_cast<size_t>(count); ++i)
+        end += chars[i].size();
+    return std::string(utf8.substr(0, end));
+}
+
 std::string padRightB(std::string_view utf8, int width)
 {
     requireNonNegative(width, "width");

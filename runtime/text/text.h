@@ -20,6 +20,10 @@ std::string leftB(std::string_view utf8, int bytes);
 std::string rightB(std::string_view utf8, int bytes);
 std::string midB(std::string_view utf8, int start, int bytes = -1);
 
+// Counted in characters, whatever their width: the number of characters, and the first `count`.
+int lenChars(std::string_view utf8);
+std::string leftChars(std::string_view utf8, int count);
+
 // Exactly `width` bytes: cut (before a double-byte character that would be split, then a
 // blank) or padded with half-width blanks on the right / on the left.
 std::string padRightB(std::string_view utf8, int width);

@@ -97,6 +97,19 @@ TEST(ByteViews, CountAndCutByShiftJisBytes)
     EXPECT_EQ(errorOf([] { rt::leftB("abc", -1); }), rt::ERR_INVALID_CALL);
 }
 
+TEST(CharacterViews, CountAndCutByCharacters)
+{
+    EXPECT_EQ(rt::lenChars(""), 0);
+    EXPECT_EQ(rt::lenChars("薬剤名ｶﾞｯｺｳ"), 8);
+    EXPECT_EQ(rt::lenChars("a한\r\n"), 4);
+    EXPECT_EQ(rt::leftChars("山田太郎_PC1", 4), "山田太郎");
+    EXPECT_EQ(rt::leftChars("ｶﾞ薬a", 3), "ｶﾞ薬");
+    EXPECT_EQ(rt::leftChars("a한b", 2), "a한");
+    EXPECT_EQ(rt::leftChars("薬", 5), "薬");
+    EXPECT_EQ(rt::leftChars("薬", 0), "");
+    EXPECT_EQ(errorOf([] { rt::leftChars("abc", -1); }), rt::ERR_INVALID_CALL);
+}
+
 TEST(ByteViews, ContainmentByBytesAndByCharacters)
 {
     // 表 is 0x95 0x5C and ソ 0x83 0x5C: their second byte is a backslash.
