@@ -62,6 +62,8 @@ struct PrintValues {
     std::string splitPart;                  // EDIT141, trimmed: 何回目
     std::array<std::string, 3> remarks;     // EDIT62 lines 1 to 3 as the box holds them
 
+    // Batch print: every stored line after line 46, blank ones included; with two or more the
+    // batch sheet shows its page number and, on A4, the pharmacy date line even without an era.
     std::vector<std::string> drugLines;     // the drug text's display lines, untrimmed (EDIT53)
     std::vector<bool> noChange;             // 変更不可 mark of drug line k at k - 1 (LIST7)
     std::vector<bool> patientWish;          // 患者希望 mark (LIST15)
