@@ -17,16 +17,6 @@ std::string withoutLineBreaks(std::string s)
     return s;
 }
 
-// The first character of a UTF-8 text.
-std::string firstChar(const std::string& s)
-{
-    if (s.empty())
-        return {};
-    const unsigned char c = s[0];
-    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    return s.substr(0, n);
-}
-
 // The bound boxes by their number, EDIT124 to EDIT187.
 rt::Control* boxByNumber(int n)
 {
@@ -97,7 +87,7 @@ std::optional<std::string> digitBoxValue(const std::string& entry, bool wholeEnt
     if (wholeEntry)
         return t;
     // One single-byte character per box: a full-width digit is kept as its half-width form.
-    return rt::toNarrow(firstChar(t));
+    return rt::toNarrow(rt::leftChars(t, 1));
 }
 
 void registerBodyBoxProcedures()

@@ -1,6 +1,5 @@
 #include "app/entry/header_entry.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,22 +21,6 @@ std::string withoutLineBreaks(std::string text)
     std::erase(text, '\r');
     std::erase(text, '\n');
     return text;
-}
-
-// The first whole character of a UTF-8 text, so a double-byte character is never split.
-std::string firstCharacter(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    unsigned char lead = static_cast<unsigned char>(utf8[0]);
-    size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return utf8.substr(0, std::min(n, utf8.size()));
-}
-
-// Characters as the box counts them (a line break two), for selecting the whole text.
-int characterCount(const std::string& utf8)
-{
-    return int(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 struct DigitBox {
@@ -92,7 +75,7 @@ void removeSelection(rt::Control& box)
 
 void selectWholeText(rt::Control& box)
 {
-    box.setSel(0, characterCount(box.text()));
+    box.setSel(0, rt::lenChars(box.text()));   // a line break counts two, as in the box
 }
 
 std::string oneDigitValue(const std::string& text)
@@ -100,7 +83,7 @@ std::string oneDigitValue(const std::string& text)
     // Line breaks go first, so a digit followed by Enter keeps its place, ０ included.
     std::string trimmed = rt::trimBlanks(withoutLineBreaks(text));
     bool accepted = trimmed == "0" || trimmed == "０" || rt::val(rt::toNarrow(trimmed)) != 0;
-    return accepted ? firstCharacter(rt::toWide(trimmed)) : std::string();
+    return accepted ? rt::leftChars(rt::toWide(trimmed), 1) : std::string();
 }
 
 void oneDigitChange(rt::Control& box, rt::Control& next)

@@ -32,15 +32,6 @@ std::string oneLine(std::string_view text)
     return rt::trimBlanks(out);
 }
 
-std::string firstCharacter(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const unsigned char b = utf8[0];
-    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    return utf8.substr(0, n);
-}
-
 // One character per box, in half width; an empty box stands as one blank.
 template <size_t N>
 std::string digitCells(const std::array<std::string, N>& boxes)
@@ -48,7 +39,7 @@ std::string digitCells(const std::array<std::string, N>& boxes)
     std::string line;
     for (const auto& box : boxes) {
         const std::string narrow = oneLine(rt::toNarrow(box));
-        line += narrow.empty() ? " " : firstCharacter(narrow);
+        line += narrow.empty() ? " " : rt::leftChars(narrow, 1);
     }
     return line;
 }
