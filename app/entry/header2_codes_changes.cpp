@@ -78,11 +78,7 @@ void registerCodeChangeProcedures()
         const std::string name = d.name;
         const Box box = d.box, next = d.next;
         rt::registerProcedure(name + "_CHANGE", [box, next] { codeBoxChange(box, next); });
-        rt::registerProcedure(name + "_SETFOCUS", [box] {
-            (M.*box)->setInputMode(IME_OFF);
-            selectWholeText(*(M.*box));
-        });
-        rt::registerProcedure(name + "_KILLFOCUS", [box] { removeSelection(*(M.*box)); });
+        registerSelectingBox(name, box);
     }
 
     rt::registerProcedure("EDIT42_CHANGE", countChange);

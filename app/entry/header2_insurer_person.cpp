@@ -42,16 +42,6 @@ void COMBO7_CHANGE()
     pickCounted();
 }
 
-// Focus procedures of a box entered with the input method closed and its text selected.
-void registerSelectingBox(const std::string& name, Box box)
-{
-    rt::registerProcedure(name + "_SETFOCUS", [box] {
-        (M.*box)->setInputMode(IME_OFF);
-        selectWholeText(*(M.*box));
-    });
-    rt::registerProcedure(name + "_KILLFOCUS", [box] { removeSelection(*(M.*box)); });
-}
-
 // Focus procedures of a box for Japanese text: hiragana on entry, the selection left alone.
 void registerJapaneseBox(const std::string& name, Box box)
 {

@@ -152,11 +152,7 @@ void registerIssueDateProcedures()
 {
     rt::registerProcedure("EDIT50_CHANGE", EDIT50_CHANGE);
     rt::registerProcedure("EDIT58_CHANGE", EDIT58_CHANGE);
-    rt::registerProcedure("EDIT58_SETFOCUS", [] {
-        M.EDIT58->setInputMode(IME_OFF);
-        selectWholeText(*M.EDIT58);
-    });
-    rt::registerProcedure("EDIT58_KILLFOCUS", [] { removeSelection(*M.EDIT58); });
+    registerSelectingBox("EDIT58", &Module::EDIT58);
     rt::registerProcedure("EDIT59_CHANGE", EDIT59_CHANGE);
     rt::registerProcedure("EDIT59_SETFOCUS", [] { M.EDIT59->setInputMode(IME_HIRAGANA); });
     rt::registerProcedure("EDIT59_KILLFOCUS", [] { removeSelection(*M.EDIT59); });

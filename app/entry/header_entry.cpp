@@ -78,6 +78,15 @@ void selectWholeText(rt::Control& box)
     box.setSel(0, rt::lenChars(box.text()));   // a line break counts two, as in the box
 }
 
+void registerSelectingBox(const std::string& name, rt::Control* Module::*box, ImeMode ime)
+{
+    rt::registerProcedure(name + "_SETFOCUS", [box, ime] {
+        (M.*box)->setInputMode(ime);
+        selectWholeText(*(M.*box));
+    });
+    rt::registerProcedure(name + "_KILLFOCUS", [box] { removeSelection(*(M.*box)); });
+}
+
 std::string oneDigitValue(const std::string& text)
 {
     // Line breaks go first, so a digit followed by Enter keeps its place, ０ included.
@@ -149,18 +158,13 @@ void registerHeaderEntryProcedures()
         auto box = d.box;
         auto next = d.next;
         rt::registerProcedure(name + "_CHANGE", [box, next] { oneDigitChange(*(M.*box), *(M.*next)); });
-        rt::registerProcedure(name + "_SETFOCUS", [box] {
-            (M.*box)->setInputMode(IME_OFF);
-            selectWholeText(*(M.*box));
-        });
-        rt::registerProcedure(name + "_KILLFOCUS", [box] { removeSelection(*(M.*box)); });
+        registerSelectingBox(name, box);
     }
 
     for (const PatientBox& p : patientBoxes()) {
         std::string name = p.name;
         auto box = p.box;
         auto next = p.next;
-        ImeMode ime = p.ime;
         rt::registerProcedure(name + "_CHANGE", [box, next] {
             if (!takeEnter(*(M.*box), LineBreaks::All))
                 return;
@@ -169,20 +173,12 @@ void registerHeaderEntryProcedures()
             else
                 M.MAINFORM->setFocus();
         });
-        rt::registerProcedure(name + "_SETFOCUS", [box, ime] {
-            (M.*box)->setInputMode(ime);
-            selectWholeText(*(M.*box));
-        });
-        rt::registerProcedure(name + "_KILLFOCUS", [box] { removeSelection(*(M.*box)); });
+        registerSelectingBox(name, box, p.ime);
     }
 
     // The issue date's focus procedures belong with the patient boxes; its change procedure
     // is registered with the other date procedures.
-    rt::registerProcedure("EDIT50_SETFOCUS", [] {
-        M.EDIT50->setInputMode(IME_HIRAGANA);
-        selectWholeText(*M.EDIT50);
-    });
-    rt::registerProcedure("EDIT50_KILLFOCUS", [] { removeSelection(*M.EDIT50); });
+    registerSelectingBox("EDIT50", &Module::EDIT50, IME_HIRAGANA);
 
     registerIssueDateProcedures();
     registerBirthRefillProcedures();

@@ -11,6 +11,8 @@ class Control;
 
 namespace palvex {
 
+struct Module;
+
 // Registers every event procedure of the header entry (one call does all of them).
 void registerHeaderEntryProcedures();
 
@@ -31,6 +33,9 @@ enum ImeMode : int {
 void removeSelection(rt::Control& box);
 // Selects the box's whole text without scrolling.
 void selectWholeText(rt::Control& box);
+// The focus procedures of a box whose text is selected on entry: <name>_SETFOCUS sets the
+// input mode and selects the whole text, <name>_KILLFOCUS removes the selection.
+void registerSelectingBox(const std::string& name, rt::Control* Module::*box, ImeMode ime = IME_OFF);
 
 // What a one-digit box keeps of its text: one full-width character, or nothing.
 std::string oneDigitValue(const std::string& text);
