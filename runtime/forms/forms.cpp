@@ -21,13 +21,7 @@ namespace rt {
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+using detail::upper;
 
 std::vector<detail::FormImpl*>& liveForms()
 {

@@ -7,6 +7,16 @@
 
 namespace rt::detail {
 
+// Forms, controls, events and procedures are found by name without regard to case: by the
+// name in upper case.
+inline std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
 // Runs the named procedure, if registered, as an event procedure: counted as running,
 // its uncaught errors handed to the module error handler.
 void runEventProcedure(const std::string& name, const EventArgs& args);
