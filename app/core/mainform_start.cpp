@@ -122,6 +122,21 @@ void VALIDITY_NOTICE(const std::string& days)
     paintValiditySentence(pic(), days);
 }
 
+void paintCategoryCaptions(Picture& p)
+{
+    rt::backgroundPatch(p, 158, 224, 324, 274);
+    p.setFontSize(14);
+    RAISED_TEXT(p, {{"後 期", 185, 234}, {"本 人", 267, 234}}, colour::grey);
+    p.setFontSize(12);
+    RAISED_TEXT(p, {{"被保険者", 181, 253}, {"被扶養者", 263, 253}}, colour::grey);
+}
+
+void paintPrintSizeCaption(Picture& p)
+{
+    p.setFontSize(14);
+    RAISED_TEXT(p, {{"印刷サイズ：", 888, 744}, {"Ａ５", 912, 760}, {"Ａ４", 965, 760}}, colour::grey);
+}
+
 void refillFileList()
 {
     M.LIST2->clearItems();
@@ -180,12 +195,7 @@ void deepSunkenFrame(Picture& p, int x1, int y1, int x2, int y2)
 
 void paintCategoryAndMarks()
 {
-    Picture& p = pic();
-    rt::backgroundPatch(pic(), 158, 224, 324, 274);
-    p.setFontSize(14);
-    RAISED_TEXT(p, {{"後 期", 185, 234}, {"本 人", 267, 234}}, colour::grey);
-    p.setFontSize(12);
-    RAISED_TEXT(p, {{"被保険者", 181, 253}, {"被扶養者", 263, 253}}, colour::grey);
+    paintCategoryCaptions(pic());
     rt::backgroundPatch(pic(), 56, 781, 868, 814);
 }
 
@@ -369,8 +379,7 @@ void datesAndOptions(const std::string& days)
 void printSizeAndFrame()
 {
     Picture& p = pic();
-    p.setFontSize(14);
-    RAISED_TEXT(p, {{"印刷サイズ：", 888, 744}, {"Ａ５", 912, 760}, {"Ａ４", 965, 760}}, colour::grey);
+    paintPrintSizeCaption(p);
     std::string size = "1";
     stmt([&] { size = readOption("INSATU_RAD", "1"); });
     M.PRINT_SIZE = size;

@@ -26,6 +26,11 @@ void RAISED_TEXT(rt::Picture& p, const std::vector<RaisedItem>& items, rt::Rgb c
 // The two-line validity notice beside the issue date on a fresh background, the days in blue.
 void VALIDITY_NOTICE(const std::string& days);
 
+// The insured-person category block painted over (its circle marks too) with its four raised
+// captions, and the print-size caption; in the current font face.
+void paintCategoryCaptions(rt::Picture& p);
+void paintPrintSizeCaption(rt::Picture& p);
+
 // LIST2 emptied and refilled with the names of the files in SYO_DATA. A folder that cannot be
 // listed throws and leaves LIST2 empty.
 void refillFileList();

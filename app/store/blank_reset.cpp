@@ -8,22 +8,6 @@
 
 namespace palvex {
 
-namespace {
-
-constexpr const char* kMincho = "ＭＳ 明朝";
-
-void repaintCategoryBlock(rt::Picture& p)
-{
-    rt::backgroundPatch(p, 158, 224, 324, 274);
-    p.setFontFace(kMincho);
-    p.setFontSize(14);
-    RAISED_TEXT(p, {{"後 期", 185, 234}, {"本 人", 267, 234}}, rt::colour::grey);
-    p.setFontSize(12);
-    RAISED_TEXT(p, {{"被保険者", 181, 253}, {"被扶養者", 263, 253}}, rt::colour::grey);
-}
-
-} // namespace
-
 void MAINFORM_ST()
 {
     M.CHANGE_COUNT = 0;
@@ -41,7 +25,8 @@ void MAINFORM_ST()
         c->setChecked(false);
 
     rt::Picture& p = M.MAINFORM->picture();
-    repaintCategoryBlock(p);
+    p.setFontFace("ＭＳ 明朝");
+    paintCategoryCaptions(p);
     rt::backgroundPatch(p, 100, 596, 870, 628);
 
     for (rt::Control* c : {M.EDIT38, M.EDIT39, M.EDIT62, M.EDIT63})
@@ -53,8 +38,7 @@ void MAINFORM_ST()
     blankMarkColumn(*M.LIST15);
 
     // Drawn where the reset-and-reload routine draws them on this form.
-    p.setFontSize(14);
-    RAISED_TEXT(p, {{"印刷サイズ：", 888, 744}, {"Ａ５", 912, 760}, {"Ａ４", 965, 760}}, rt::colour::grey);
+    paintPrintSizeCaption(p);
     rt::sunkenEdge(p, 157, 223, 325, 275);
     p.setForeColour(rt::colour::background);
 }
