@@ -10,13 +10,6 @@ namespace palvex {
 
 namespace {
 
-std::string withoutLineBreaks(std::string s)
-{
-    std::erase(s, '\r');
-    std::erase(s, '\n');
-    return s;
-}
-
 // The bound boxes by their number, EDIT124 to EDIT187.
 rt::Control* boxByNumber(int n)
 {
@@ -81,7 +74,7 @@ void dateBoxKillFocus(int n)
 std::optional<std::string> digitBoxValue(const std::string& entry, bool wholeEntry)
 {
     // A line break typed behind a digit must not end up in a one-line value.
-    const std::string t = rt::trimBlanks(withoutLineBreaks(entry));
+    const std::string t = rt::trimBlanks(rt::withoutLineBreaks(entry));
     if (t != "0" && t != "０" && rt::val(rt::toNarrow(t)) == 0)
         return std::nullopt;
     if (wholeEntry)

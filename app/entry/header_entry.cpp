@@ -16,13 +16,6 @@ void registerBirthRefillProcedures();
 
 namespace {
 
-std::string withoutLineBreaks(std::string text)
-{
-    std::erase(text, '\r');
-    std::erase(text, '\n');
-    return text;
-}
-
 struct DigitBox {
     const char* name;
     rt::Control* Module::*box;
@@ -90,7 +83,7 @@ void registerSelectingBox(const std::string& name, rt::Control* Module::*box, Im
 std::string oneDigitValue(const std::string& text)
 {
     // Line breaks go first, so a digit followed by Enter keeps its place, ０ included.
-    std::string trimmed = rt::trimBlanks(withoutLineBreaks(text));
+    std::string trimmed = rt::trimBlanks(rt::withoutLineBreaks(text));
     bool accepted = trimmed == "0" || trimmed == "０" || rt::val(rt::toNarrow(trimmed)) != 0;
     return accepted ? rt::leftChars(rt::toWide(trimmed), 1) : std::string();
 }
@@ -109,7 +102,7 @@ std::optional<std::string> enteredText(std::string text, LineBreaks which)
     if (p == std::string::npos)
         return std::nullopt;
     if (which == LineBreaks::All)
-        text = withoutLineBreaks(text);
+        text = rt::withoutLineBreaks(text);
     else
         text.erase(p, 2);
     return rt::trimBlanks(text);

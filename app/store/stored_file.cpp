@@ -25,11 +25,7 @@ std::string check(bool on) { return on ? "1" : "0"; }
 // A one-value line: the trimmed text without any CR or LF, so no value can split a line.
 std::string oneLine(std::string_view text)
 {
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            out += c;
-    return rt::trimBlanks(out);
+    return rt::trimBlanks(rt::withoutLineBreaks(text));
 }
 
 // One character per box, in half width; an empty box stands as one blank.
@@ -78,15 +74,6 @@ std::string birthDateText(const PrescriptionValues& v)
 }
 
 bool blank(std::string_view text) { return rt::trimBlanks(text).empty(); }
-
-std::string withoutLineBreaks(std::string_view text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            out += c;
-    return out;
-}
 
 // Characters a file name cannot hold on Linux or Windows, in their full-width forms;
 // control characters are dropped.
@@ -173,7 +160,7 @@ std::vector<std::string> storedLines(const PrescriptionValues& v)
     if (n > 0 && blank(v.drugRows[n - 1]))
         --n;
     for (size_t i = 0; i < n; ++i)
-        lines.push_back(withoutLineBreaks(v.drugRows[i]));
+        lines.push_back(rt::withoutLineBreaks(v.drugRows[i]));
     return lines;
 }
 
@@ -214,7 +201,7 @@ void writeStoredPrescription(const std::string& path, const std::vector<std::str
     std::vector<std::string> clean;
     clean.reserve(lines.size());
     for (const auto& line : lines)
-        clean.push_back(withoutLineBreaks(line));
+        clean.push_back(rt::withoutLineBreaks(line));
 
     // A short dot name: folder listings leave it out, and a long patient name still fits.
     static unsigned serial = 0;
@@ -242,7 +229,7 @@ void writeExtras(const std::string& path, const ExtrasItems& items)
     std::vector<std::string> row;
     for (const auto& item : items) {
         std::string clean;
-        for (char c : withoutLineBreaks(item))
+        for (char c : rt::withoutLineBreaks(item))
             clean += c == '"' ? std::string("＂") : std::string(1, c);
         row.push_back(clean);
     }
@@ -291,7 +278,7 @@ void writeRefill(const std::string& path, const RefillItems& items)
 {
     std::string record = rt::freshRecord(REFILL_RECORD_LENGTH);
     for (int k = 1; k <= refill_item::USED; ++k)
-        rt::putField(record, {10 * k, 10}, withoutLineBreaks(items[k - 1]));
+        rt::putField(record, {10 * k, 10}, rt::withoutLineBreaks(items[k - 1]));
     rt::RecordFile file(path, rt::RecordFile::Mode::Create, REFILL_RECORD_LENGTH);
     file.write(1, record);
     file.close();

@@ -312,6 +312,15 @@ int instrB(std::string_view hay, std::string_view needle, int start) { return in
 
 int instrChar(std::string_view hay, std::string_view needle, int start) { return instrImpl(hay, needle, start, true); }
 
+std::string withoutLineBreaks(std::string_view utf8)
+{
+    std::string out;
+    for (char c : utf8)
+        if (c != '\r' && c != '\n')
+            out += c;
+    return out;
+}
+
 std::string trimLeftBlanks(std::string_view utf8)
 {
     size_t i = 0;

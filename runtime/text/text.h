@@ -34,6 +34,9 @@ std::string padLeftB(std::string_view utf8, int width);
 int instrB(std::string_view hay, std::string_view needle, int start = 1);
 int instrChar(std::string_view hay, std::string_view needle, int start = 1);
 
+// Every CR and LF taken out.
+std::string withoutLineBreaks(std::string_view utf8);
+
 // Trim half-width (0x20) and full-width (0x8140) blanks only.
 std::string trimBlanks(std::string_view utf8);
 std::string trimLeftBlanks(std::string_view utf8);

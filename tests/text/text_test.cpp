@@ -136,6 +136,12 @@ TEST(Trim, OnlyHalfAndFullWidthBlanks)
     EXPECT_EQ(rt::trimBlanks("\u3000\u3000"), "");
 }
 
+TEST(LineBreaks, EveryCrAndLfTakenOut)
+{
+    EXPECT_EQ(rt::withoutLineBreaks("\r\n山田\r太郎\n\n "), "山田太郎 ");
+    EXPECT_EQ(rt::withoutLineBreaks("\t表示"), "\t表示");
+}
+
 TEST(Val, LeadingNumberOnly)
 {
     struct {
