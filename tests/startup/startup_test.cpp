@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -189,10 +190,20 @@ TEST_F(StartupTest, UserKeyCases)
 
 TEST_F(StartupTest, SecondInstanceIsRefused)
 {
+    // The mark lives in the user's runtime folder; a test_startup of another build running
+    // meanwhile would hold it there first. This test's own folder keeps the two apart.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     SINGLE_INSTANCE_CHECK();
     EXPECT_TRUE(h.dialogs.shown.empty());
     h.answer(rt::IDOK);
     EXPECT_TRUE(ended(SINGLE_INSTANCE_CHECK));
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].title, "PREVINSTANCE !");
     EXPECT_EQ(rt::toSjis(h.dialogs.shown[0].text).substr(16, 2), "\x81\x7c");
