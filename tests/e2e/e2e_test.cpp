@@ -79,13 +79,20 @@ protected:
     {
         if (!QFileInfo::exists("/usr/bin/Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(prog_.isValid() && fb_.isValid());
-        display_ = ":" + QString::number(50 + getpid() % 400);
-        xvfb_.start("/usr/bin/Xvfb", {display_, "-screen", "0",
+        ASSERT_TRUE(prog_.isValid() && fb_.isValid() && runtime_.isValid());
+        // Xvfb picks a free display and names it once it takes connections: a number of our
+        // own choosing may belong to another test's server, or to a dead one's socket.
+        xvfb_.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0",
                                       QString("%1x%2x24").arg(kScreenW).arg(kScreenH), "-fbdir",
                                       fb_.path(), "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb_.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display_.mid(1)); }, 10000));
+        QByteArray number;
+        ASSERT_TRUE(waitFor([&] {
+            xvfb_.waitForReadyRead(100);
+            number += xvfb_.readAllStandardOutput();
+            return number.endsWith('\n');
+        }, 10000));
+        display_ = ":" + QString::fromLatin1(number.trimmed());
         for (const char* p : {"PALVEX", "PALVEX_02", "PURGEX"})
             ASSERT_TRUE(QFile::copy(QString(PALVEX_BIN_DIR) + "/" + p, prog_.filePath(p)));
     }
@@ -94,8 +101,12 @@ protected:
     {
         killAll(prog_.filePath("PALVEX_02"));
         killAll(prog_.filePath("PALVEX"));
-        xvfb_.kill();
-        xvfb_.waitForFinished();
+        // Ended, not killed, so that it takes its lock file and socket along.
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(5000)) {
+            xvfb_.kill();
+            xvfb_.waitForFinished();
+        }
     }
 
     void start(const QString& program)
@@ -103,22 +114,26 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
         env.insert("QT_QPA_PLATFORM", "xcb");
-        QProcess::startDetached(prog_.filePath(program), {}, prog_.path(), nullptr);
-        Q_UNUSED(env);
+        // The single-instance mark lives in the runtime folder: one of this test's own, so
+        // that a main program of another test run does not count as the first copy.
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        QProcess p;
+        p.setProgram(prog_.filePath(program));
+        p.setWorkingDirectory(prog_.path());
+        p.setProcessEnvironment(env);
+        p.startDetached();
     }
 
     bool exists(const char* name) const { return QFileInfo::exists(prog_.filePath(name)); }
     QImage screen() const { return readFrameBuffer(fb_.filePath("Xvfb_screen0")); }
 
-    QTemporaryDir prog_, fb_;
+    QTemporaryDir prog_, fb_, runtime_;
     QString display_;
     QProcess xvfb_;
 };
 
 TEST_F(EndToEnd, MainProgramStartedDirectlyIsRefusedAndLeavesNothing)
 {
-    qputenv("DISPLAY", display_.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     start("PALVEX_02");
     // The refusal waits for OK; meanwhile nothing of the system may exist.
     ASSERT_TRUE(waitFor([&] { return countProcesses(prog_.filePath("PALVEX_02")) == 1; }, 5000));
@@ -130,8 +145,6 @@ TEST_F(EndToEnd, MainProgramStartedDirectlyIsRefusedAndLeavesNothing)
 
 TEST_F(EndToEnd, LauncherBringsUpTheMainWindowAndRefusesASecondCopy)
 {
-    qputenv("DISPLAY", display_.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     start("PALVEX");
     ASSERT_TRUE(waitFor([&] { return exists("USER_NAME"); }, 20000)) << "the main program did not start";
     EXPECT_EQ(QFileInfo(prog_.filePath("DDRR.DRI")).size(), 2000);
