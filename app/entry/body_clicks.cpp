@@ -46,13 +46,8 @@ void act(int region)
 {
     switch (region) {
     case 1:
-        // The refill caption repeats the refill box's own steps: clear, repaint, focus, count.
         toggle(M.CHECK24);
-        if (!M.CHECK24->checked())
-            M.EDIT187->setText("");
-        paintRefillLabel();
-        M.MAINFORM->setFocus();
-        countChange();
+        CHECK24_ON();
         break;
     case 2: toggle(M.CHECK1); rt::callProcedure("CHECK1_ON"); break;
     case 3: toggle(M.CHECK2); rt::callProcedure("CHECK2_ON"); break;

@@ -52,15 +52,6 @@ void dispensingDone()
     countChange();
 }
 
-void CHECK24_ON()
-{
-    if (!M.CHECK24->checked())
-        M.EDIT187->setText("");
-    paintRefillLabel();
-    M.MAINFORM->setFocus();
-    countChange();
-}
-
 void EDIT187_CHANGE()
 {
     if (takeEnter(*M.EDIT187, LineBreaks::All))
@@ -85,6 +76,15 @@ void paintRefillLabel()
         p.line(191, 702, 291, 702, rt::colour::white);
         p.line(190, 701, 290, 701, rt::colour::black);
     }
+}
+
+void CHECK24_ON()
+{
+    if (!M.CHECK24->checked())
+        M.EDIT187->setText("");
+    paintRefillLabel();
+    M.MAINFORM->setFocus();
+    countChange();
 }
 
 void registerBirthRefillProcedures()

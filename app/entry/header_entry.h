@@ -58,4 +58,8 @@ void lastValidDateIntoEdit59();
 // The painted refill caption with its strike-through while CHECK24 is not ticked.
 void paintRefillLabel();
 
+// The refill box's click: an unticked box empties the count, the caption is repainted, the
+// window takes the focus and the change is counted. The click on the caption runs it too.
+void CHECK24_ON();
+
 } // namespace palvex
