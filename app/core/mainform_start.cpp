@@ -39,7 +39,6 @@ using rt::Picture;
 namespace colour = rt::colour;
 
 constexpr const char* kMincho = "ＭＳ 明朝";
-constexpr const char* kRefillText = "リフィル可       (       回)";
 
 Picture& pic() { return M.MAINFORM->picture(); }
 
@@ -100,21 +99,17 @@ void RAISED_TEXT(Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colou
         p.text(it.text, it.x, it.y);
 }
 
-namespace {
-
-void refillCaption()
+void paintRefillCaption(Picture& p)
 {
-    pic().setFontSize(16);
-    RAISED_TEXT(pic(), {{kRefillText, 199, 694}}, colour::black);
+    p.setFontSize(16);
+    RAISED_TEXT(p, {{"リフィル可       (       回)", 199, 694}}, colour::black);
 }
 
-void refillStrike()
+void paintRefillStrike(Picture& p)
 {
-    pic().line(191, 702, 291, 702, colour::white);
-    pic().line(190, 701, 290, 701, colour::black);
+    p.line(191, 702, 291, 702, colour::white);
+    p.line(190, 701, 290, 701, colour::black);
 }
-
-} // namespace
 
 void VALIDITY_NOTICE(const std::string& days)
 {
@@ -207,7 +202,7 @@ void paintThirdGroup()
     RAISED_TEXT(p, {{"患", 24, 150}, {"者", 24, 215}}, colour::grey);
     deepSunkenFrame(p, 18, 313, 50, 681);
     RAISED_TEXT(p, {{"処", 24, 415}, {"方", 24, 555}}, colour::grey);
-    refillCaption();
+    paintRefillCaption(p);
     rt::sunkenEdge(p, 18, 803, 870, 873);
     p.setFontSize(12);
     RAISED_TEXT(p,
@@ -464,7 +459,7 @@ void MAINFORM_START()
     M.AUTO_ISSUE_DATE = int16_t(std::clamp<long long>(rt::roundHalfAway(rt::val(autoIssue)), -32768, 32767));
     M.CHANGE_COUNT = 0;
     emptyPatientAndMarks();
-    refillStrike();
+    paintRefillStrike(pic());
     emptyDispensingDates();
     paintCategoryAndMarks();
     emptyRemarkCells();

@@ -31,6 +31,11 @@ void VALIDITY_NOTICE(const std::string& days);
 void paintCategoryCaptions(rt::Picture& p);
 void paintPrintSizeCaption(rt::Picture& p);
 
+// The refill caption in raised black, size 16, in the current font face; and the strike-through
+// it wears while refill is not allowed.
+void paintRefillCaption(rt::Picture& p);
+void paintRefillStrike(rt::Picture& p);
+
 // LIST2 emptied and refilled with the names of the files in SYO_DATA. A folder that cannot be
 // listed throws and leaves LIST2 empty.
 void refillFileList();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/core/era_date.h"
+#include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/core/number_lists.h"
 #include "app/entry/header_entry.h"
@@ -66,16 +67,9 @@ void paintRefillLabel()
     p.setForeColour(rt::colour::background);
     p.fillBox(185, 690, 300, 712);
     p.setFontFace("ＭＳ 明朝");
-    p.setFontSize(16);
-    const std::string caption = "リフィル可       (       回)";
-    p.setTextColour(rt::colour::white);
-    p.text(caption, 200, 695);
-    p.setTextColour(rt::colour::black);
-    p.text(caption, 199, 694);
-    if (!M.CHECK24->checked()) {
-        p.line(191, 702, 291, 702, rt::colour::white);
-        p.line(190, 701, 290, 701, rt::colour::black);
-    }
+    paintRefillCaption(p);
+    if (!M.CHECK24->checked())
+        paintRefillStrike(p);
 }
 
 void CHECK24_ON()
