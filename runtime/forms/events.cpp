@@ -193,14 +193,8 @@ void runEventProcedure(const std::string& name, const EventArgs& args)
     };
     {
         Leave leave{s, saved};
-        try {
-            p();
-        } catch (const Error& e) {
-            // The procedure and its trap-less callers are abandoned here.
-            handleModuleError(e);
-        } catch (const std::exception& e) {
-            handleModuleError(Error(ERR_INVALID_CALL, e.what()));
-        }
+        // An error the procedure does not trap abandons it and its trap-less callers here.
+        statement(p);
     }
     releaseHeld();
 }
