@@ -200,12 +200,7 @@ void FORM4_MOUSEDOWN()
         return;
     // Every step is tried: the form closes and the main window comes back even when the
     // desktop cannot open the mail.
-    const auto step = [](auto&& fn) {
-        try {
-            fn();
-        } catch (const rt::Error&) {
-        }
-    };
+    const auto step = rt::skipError;
     rt::pause(50);
     const std::string url = aboutMailUrl();
     rt::pause(20);

@@ -39,13 +39,9 @@ TimeOfDay now()
 }
 
 // The save's own trap: a failing step is passed over and the run goes on with the next.
-template <class Fn>
-void step(Fn&& fn)
+void step(const std::function<void()>& fn)
 {
-    try {
-        fn();
-    } catch (const rt::Error&) {
-    }
+    rt::skipError(fn);
 }
 
 void focusMainform()

@@ -279,6 +279,14 @@ void statement(const std::function<void()>& stmt)
     }
 }
 
+void skipError(const std::function<void()>& stmt)
+{
+    try {
+        stmt();
+    } catch (const Error&) {
+    }
+}
+
 void skipListError(const std::function<void()>& op)
 {
     try {

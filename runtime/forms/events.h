@@ -88,6 +88,9 @@ void handleModuleError(const Error& e);
 // handler and the caller goes on with its next statement.
 void statement(const std::function<void()>& stmt);
 
+// A statement under a trap that passes over any error: the caller goes on with its next.
+void skipError(const std::function<void()>& stmt);
+
 // A list or combo operation in a procedure that skips a failed one (1017) and goes on;
 // every other error travels on.
 void skipListError(const std::function<void()>& op);

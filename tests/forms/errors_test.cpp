@@ -59,6 +59,19 @@ TEST(ErrorTravel, InTheStartUpOnlyTheFailingStatementIsSkipped)
     EXPECT_EQ(h.errors, std::vector<int>{ERR_BAD_FILE});
 }
 
+TEST(ErrorTravel, ASkippedStatementReachesNoHandler)
+{
+    Harness h;
+    Log log;
+    skipError([&] {
+        throw Error(ERR_ACCESS);
+        log.push_back("write");
+    });
+    skipError([&] { log.push_back("close"); });
+    EXPECT_EQ(log, Log{"close"});
+    EXPECT_TRUE(h.errors.empty());
+}
+
 TEST(ErrorTravel, AHandlerThatEndsTheProgramStopsEverythingAfterIt)
 {
     Harness h;
