@@ -105,6 +105,11 @@ void paintRefillCaption(Picture& p)
     RAISED_TEXT(p, {{"リフィル可       (       回)", 199, 694}}, colour::black);
 }
 
+void paintIssueDateFrame(Picture& p, rt::Rgb colour)
+{
+    p.box(155, 280, 297, 307, colour);
+}
+
 void paintRefillStrike(Picture& p)
 {
     p.line(191, 702, 291, 702, colour::white);

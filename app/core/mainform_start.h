@@ -36,6 +36,10 @@ void paintPrintSizeCaption(rt::Picture& p);
 void paintRefillCaption(rt::Picture& p);
 void paintRefillStrike(rt::Picture& p);
 
+// The outline around the issue date in a colour: red marks an issue date set to today, the
+// background colour takes the mark away.
+void paintIssueDateFrame(rt::Picture& p, rt::Rgb colour);
+
 // LIST2 emptied and refilled with the names of the files in SYO_DATA. A folder that cannot be
 // listed throws and leaves LIST2 empty.
 void refillFileList();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "runtime/error.h"
 #include "runtime/files/single_record.h"
@@ -91,7 +92,7 @@ void paintIssueDateOptionButton(bool on)
     captionLines(p, 908, y + 1, white);
     captionLines(p, 907, y, on ? blue : grey);
     if (!on)
-        p.box(155, 280, 297, 307, background);   // the issue-date frame goes with the option
+        paintIssueDateFrame(p, background);   // the issue-date mark goes with the option
 }
 
 void CHECK17_ON()

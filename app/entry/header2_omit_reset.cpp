@@ -70,7 +70,7 @@ void BUTTON21_ON()
 {
     if (!resetConfirmed())
         return;
-    M.MAINFORM->picture().box(155, 280, 297, 307, kRed);
+    paintIssueDateFrame(M.MAINFORM->picture(), kRed);
     const std::string days = readValidityDays();
     M.EDIT58->setText(days);
     VALIDITY_NOTICE(days);

@@ -27,7 +27,7 @@ void ZENBU_KESU()
     releaseLockRecord();
     rt::Picture& p = M.MAINFORM->picture();
     p.setForeColour(rt::colour::background);
-    p.box(155, 280, 297, 307, rt::colour::background);
+    paintIssueDateFrame(p, rt::colour::background);
     blankMarkColumn(*M.LIST7);
     blankMarkColumn(*M.LIST15);
     M.EDIT66->setText("");

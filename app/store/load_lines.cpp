@@ -216,7 +216,7 @@ void issueDateOption(StepTrap trap)
 {
     rt::Picture& p = M.MAINFORM->picture();
     p.setForeColour(rt::colour::background);
-    p.box(155, 280, 297, 307, rt::colour::background);
+    paintIssueDateFrame(p, rt::colour::background);
     if (M.AUTO_ISSUE_DATE <= 0)
         return;
     M.ISSUE_DATE_QUIET = 1;
