@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,45 @@ TEST_F(PrinterTest, WhiteBoxMasksWhatWasDrawnBeforeAndTextColourLeavesLinesBlack
     EXPECT_EQ(solidDark, px(2900) - px(1100));
     EXPECT_GT(dottedDark, 0);
     EXPECT_LT(dottedDark, solidDark * 2 / 3);
+}
+
+TEST_F(PrinterTest, PensAreThousandthsOfAnInchBoldInksMoreAndTheDocumentIsNamed)
+{
+    const int widths[] = {12, 40, 100};
+    print(Paper::A4, [&](Printer& p) {
+        for (int i = 0; i < 3; ++i) {
+            p.setPenWidth(widths[i]);
+            p.line(1000, 1000 + 500 * i, 3000, 1000 + 500 * i, kBlack);
+        }
+        p.setFontFace("ＭＳ 明朝");
+        p.setFontSize(24);
+        p.text(1000, 3000, "レ処");
+        p.setBold(true);
+        p.text(2000, 3000, "レ処");
+    });
+    const int dpi = 400;   // one pixel is 2.5 units
+    const QImage img = render(dpi);
+    ASSERT_FALSE(img.isNull());
+    auto px = [&](int u) { return (u + kMargin) * dpi / 1000; };
+    for (int i = 0; i < 3; ++i) {
+        int thick = 0;
+        for (int y = px(1000 + 500 * i) - 30; y <= px(1000 + 500 * i) + 30; ++y)
+            thick += qGray(img.pixel(px(2000), y)) < 128;
+        EXPECT_NEAR(thick, widths[i] * dpi / 1000.0, 1.5) << widths[i];
+    }
+    auto ink = [&](int x) {
+        int n = 0;
+        for (int y = px(3000); y < px(3000 + 333); ++y)
+            for (int dx = px(x); dx < px(x + 666); ++dx)
+                n += qGray(img.pixel(dx, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(ink(2000), ink(1000) * 6 / 5);
+
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(dialog->path())});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_NE(info.readAllStandardOutput().toStdString().find("Title:           PRINTER\n"), std::string::npos);
 }
 
 } // namespace
