@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/era_date.h"
+#include "app/core/mainform_paint.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/core/number_lists.h"
@@ -291,7 +292,7 @@ void StoredLineLoader::header(int n, const std::string& line)
 void StoredLineLoader::validityDays(const std::string& line)
 {
     std::string defaultDays;
-    loadStep([&] { defaultDays = rt::readSettingFile(dataPath("DEF_DATA\\KIKAN_B")).value_or(""); });
+    loadStep([&] { defaultDays = readValidityDays(); });
     M.EDIT58->setText(line);
     VALIDITY_NOTICE(rt::trimBlanks(line));
     if (blank(line)) {
