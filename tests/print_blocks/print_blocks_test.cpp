@@ -113,6 +113,8 @@ protected:
     // A prescription with every block filled, as a clinic would print it, over two sheets.
     void fillCompletePrescription()
     {
+        digits({M.EDIT2, M.EDIT3, M.EDIT4, M.EDIT5, M.EDIT6, M.EDIT7, M.EDIT8, M.EDIT9}, "２７１３６０１５");
+        digits({M.EDIT11, M.EDIT12, M.EDIT13, M.EDIT14, M.EDIT15, M.EDIT16, M.EDIT17}, "１２３４５６７");
         M.EDIT31->setText("P-00123");
         M.EDIT71->setText("ヤマダタロウ");
         M.EDIT33->setText("山田太郎");
@@ -144,16 +146,24 @@ protected:
         M.CHECK24->setChecked(true);
         M.EDIT187->setText("２");
         M.CHECK19->setChecked(true);
+        M.CHECK20->setChecked(true);
         M.CHECK21->setChecked(true);
+        M.CHECK23->setChecked(true);
         M.EDIT172->setText("2024");
         M.EDIT173->setText("６");
         M.EDIT174->setText("3");
+        M.EDIT175->setText("2024");
+        M.EDIT176->setText("10");
+        M.EDIT177->setText("5");
         M.EDIT178->setText("7");
         M.EDIT179->setText("１２");
         M.EDIT180->setText("　１");
         M.EDIT181->setText("2024");
         M.EDIT182->setText("7");
         M.EDIT183->setText("１２");
+        M.EDIT184->setText("2025");
+        M.EDIT185->setText("1");
+        M.EDIT186->setText("１５");
         digits({M.EDIT124, M.EDIT125, M.EDIT126, M.EDIT127, M.EDIT128, M.EDIT129, M.EDIT130, M.EDIT131}, "81136015");
         digits({M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137, M.EDIT138, M.EDIT139}, "12345678");
         M.EDIT140->setText("3");
@@ -183,6 +193,9 @@ const double hw6 = halfWidth(6), hw7 = halfWidth(7), hw9 = halfWidth(9), hw10 = 
 
 // Where the complete prescription's texts land.
 const std::vector<Place> kComplete = {
+    // Public-expense payer and recipient digits; the full-width digits read back as one word.
+    both("２７１３６０１５", 1625, 990, 855, 430),
+    both("１２３４５６７", 1638, 1385, 875, 745),
     // Patient block and category marks (本人 and 被保険者 checked).
     both("患者ＩＤ", 980, 1810, 380, 1070),
     both("P-00123", 1680, 1780, 910, 1040),
@@ -241,7 +254,11 @@ const std::vector<Place> kComplete = {
     both("医療機関", 5530, 3220, 3940, 2145),
     both("コード", 5530 + hw6, 3320, 3940 + halfWidth(5), 2215),
     both("1", 5995, 3180, 4275, 2115),
+    both("2", 5995 + 220, 3180, 4275 + 180, 2115),
+    both("3", 5995 + 220 * 2, 3180, 4275 + 180 * 2, 2115),
     both("4", 5995 + 220 * 3, 3180, 4275 + 180 * 3, 2115),
+    both("5", 5995 + 220 * 4, 3180, 4275 + 180 * 4, 2115),
+    both("6", 5995 + 220 * 5, 3180, 4275 + 180 * 5, 2115),
     both("7", 5995 + 220 * 6, 3180, 4275 + 180 * 6, 2115),
     // Validity period with the days narrowed.
     both("処方箋の", 3170, 3480, 2180, 2330),
@@ -259,24 +276,32 @@ const std::vector<Place> kComplete = {
     both("リフィル可", 2050, 8120, 1350, 5770),
     both("レ", 3140, 8070, 2071, 5730),
     both("2", 3510 + 2 * hw14, 8105, 2380 + 2 * hw11, 5742),
-    // Residual drugs: the first choice marked.
+    // Residual drugs: both choices marked.
     both("保険薬局が調剤時に残薬を確認した場合の対応(特に指示がある場合は「レ」を記載すること。)", 1050, 9320, 470, 6635),
     both("□", 1400, 9475, 820, 6750),
     both("レ", 1405, 9435, 825, 6710),
-    // Dispensing count: the first done, dates in their slots.
+    both("レ", 4730, 9435, 3485, 6710),
+    // Dispensing count: the first and the third done, dates in their slots.
     both("調剤実施回数（調剤回数に応じて、□に「レ」を記載するとともに、調剤日及び次回調剤予定日を記載すること。）", 690, 9730, 170, 6955),
     both("□１回目調剤日(", 690, 9910, 170, 7105),
     both("次回調剤予定日(", 690, 10090, 170, 7275),
     both("レ", 700, 9870, 172, 7070),
+    both("レ", 5220, 9870, 3712, 7070),
     both("2024", 1700, 9900, 894, 7082),
     both("6", 2190 + hw10, 9900, 1284 + hw9, 7082),          // "６"
     both("3", 2500 + hw10, 9900, 1574 + hw9, 7082),
     both("7", 6220 + 3 * hw10, 9900, 4434 + 3 * hw9, 7082),  // the year "7" as "   7"
     both("12", 6710, 9900, 4824, 7082),                      // "１２", not "２"
     both("1", 7020 + hw10, 9900, 5114 + hw9, 7082),          // "　１"
+    both("2024", 3960, 9900, 2664, 7082),
+    both("10", 4450, 9900, 3054, 7082),
+    both("5", 4760 + hw10, 9900, 3344 + hw9, 7082),
     both("2024", 1700, 10080, 894, 7252),
     both("7", 2190 + hw10, 10080, 1284 + hw9, 7252),
     both("12", 2500, 10080, 1574, 7252),
+    both("2025", 3960, 10080, 2664, 7252),
+    both("1", 4450 + hw10, 10080, 3054 + hw9, 7252),
+    both("15", 4760, 10080, 3344, 7252),
     // Bottom public-expense box.
     both("公費負担者番号", 4480, 10440, 3000, 7530),
     both("8", 5410, 10380, 3795, 7475),
