@@ -25,13 +25,6 @@ using rt::Form;
 
 constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
 
-// The file name with its extension, without the folder.
-std::string fileNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Only a file directly in the data root's SYO_DATA folder is a stored prescription.
 bool storedPrescriptionPath(const std::string& path)
 {

@@ -150,12 +150,6 @@ bool writePrescription(const std::string& path, const PrescriptionValues& v)
     }
 }
 
-std::string fileName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Each companion on its own: one that cannot be written stays missing or as it was.
 void writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 {
@@ -190,7 +184,7 @@ void SAVE()
         return;
     step(refillFileList);
     rt::pause(20);
-    M.EDIT66->setText(fileName(*path));
+    M.EDIT66->setText(fileNameOf(*path));
     writeCompanions(*path, v);
 
     focusMainform();

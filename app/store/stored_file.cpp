@@ -353,12 +353,17 @@ std::string storedPath(std::string_view fileName)
     return path;
 }
 
-std::string baseName(std::string_view path)
+std::string fileNameOf(std::string_view path)
 {
     const size_t slash = path.find_last_of("/\\");
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string baseName(std::string_view path)
+{
+    const std::string name = fileNameOf(path);
     const size_t dot = name.rfind('.');
-    return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 CompanionPaths companionPaths(std::string_view storedFilePath)
