@@ -147,7 +147,7 @@ std::string privateRuntimeFolder()
     struct stat st{};
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
         || (st.st_mode & 0077) != 0)
-        throw Error(ERR_ACCESS, "unsafe runtime folder " + dir);
+        throw Error(ERR_INVALID_CALL, "unsafe runtime folder " + dir);
     return dir;
 }
 
@@ -158,10 +158,13 @@ bool acquireInstanceMark(const std::string& name)
     const std::string path = privateRuntimeFolder() + "/" + name + ".lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        throw Error(errno == EACCES ? ERR_ACCESS : ERR_PATH, "cannot open " + path);
+        throw Error(ERR_INVALID_CALL, "cannot open " + path);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         close(fd);
-        return false;
+        if (err == EWOULDBLOCK)
+            return false;
+        throw Error(ERR_INVALID_CALL, "cannot lock " + path);
     }
     return true; // the descriptor stays open, and the lock held, until the process ends
 }

@@ -39,7 +39,10 @@ bool shellOpen(const std::string& target);
 void pauseMs(int ms);
 
 // The single-instance mark: an exclusive lock held until the process ends. Returns false
-// when another process already holds the mark of that name.
+// when another process already holds the mark of that name. A mark that cannot be made at all
+// throws Error(ERR_INVALID_CALL): it concerns no file of the clinic's data, so the module error
+// handler passes it over instead of blanking the data root, and only a mark really held
+// elsewhere refuses the start.
 bool acquireInstanceMark(const std::string& name);
 
 } // namespace rt

@@ -209,6 +209,28 @@ TEST_F(StartupTest, SecondInstanceIsRefused)
     EXPECT_EQ(rt::toSjis(h.dialogs.shown[0].text).substr(16, 2), "\x81\x7c");
 }
 
+// A mark that cannot be made (here a folder lies where its lock file belongs) is no network
+// failure: the start goes on, and the shared data root stays as it was.
+TEST_F(StartupTest, UnmakeableInstanceMarkNeitherRefusesNorResetsTheDataRoot)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QString mark = "palvex-" + QString::fromStdString(rt::programBaseName()).toUpper() + ".lock";
+    ASSERT_TRUE(QDir(runtime.path()).mkdir(mark));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    writeBytes("DDRR.DRI", pathRecord("/srv/共有/PALVEXRX/"));
+    rt::setModuleErrorHandler([](const rt::Error& e) { MODULE_ERROR_HANDLER(e.number()); });
+    const bool refused = ended([] { rt::statement(SINGLE_INSTANCE_CHECK); });
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(h.dialogs.shown.empty());
+    EXPECT_EQ(bytes("DDRR.DRI"), pathRecord("/srv/共有/PALVEXRX/"));
+}
+
 TEST(Launcher, DisplayHeightRule)
 {
     struct Case {
