@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -125,6 +126,16 @@ protected:
     }
 
     bool exists(const char* name) const { return QFileInfo::exists(prog_.filePath(name)); }
+    QByteArray fileBytes(const char* name) const
+    {
+        QFile f(prog_.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A single-record path file: the text blank-padded to 1900 bytes, then 100 zero bytes.
+    static QByteArray pathRecord(const QByteArray& text)
+    {
+        return text + QByteArray(1900 - text.size(), ' ') + QByteArray(100, '\0');
+    }
     QImage screen() const { return readFrameBuffer(fb_.filePath("Xvfb_screen0")); }
 
     QTemporaryDir prog_, fb_, runtime_;
@@ -146,8 +157,13 @@ TEST_F(EndToEnd, MainProgramStartedDirectlyIsRefusedAndLeavesNothing)
 TEST_F(EndToEnd, LauncherBringsUpTheMainWindowAndRefusesASecondCopy)
 {
     start("PALVEX");
-    ASSERT_TRUE(waitFor([&] { return exists("USER_NAME"); }, 20000)) << "the main program did not start";
-    EXPECT_EQ(QFileInfo(prog_.filePath("DDRR.DRI")).size(), 2000);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
+        << "the main program did not start";
+    // The first start's files, byte for byte: an empty data root, the computer name as the key.
+    EXPECT_EQ(fileBytes("DDRR.DRI"), pathRecord(""));
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(fileBytes("USER_NAME"), pathRecord(host));
     EXPECT_EQ(QFileInfo(prog_.filePath("DEF_DATA/KIKAN_B")).size(), 0);
     EXPECT_TRUE(QFileInfo(prog_.filePath("SYO_DATA/TUIK_DATA")).isDir());
     EXPECT_TRUE(QFileInfo(prog_.filePath("USERS")).isDir());
@@ -168,6 +184,15 @@ TEST_F(EndToEnd, LauncherBringsUpTheMainWindowAndRefusesASecondCopy)
     EXPECT_TRUE(waitFor([&] { return backgroundPixels() > 10000; }, 10000));
     QDir().mkpath(QString(PALVEX_BIN_DIR) + "/../artifacts");
     shot.save(QString(PALVEX_BIN_DIR) + "/../artifacts/main_window.png");
+    // No window manager here, so no frame: the picture's background fills exactly the client
+    // area of the 1024 x 1010 window (a 3-pixel border and a 22-pixel caption taken off),
+    // centred on the screen by its outer size.
+    QRect client;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xffffff) == (background & 0xffffff))
+                client |= QRect(x, y, 1, 1);
+    EXPECT_EQ(client, QRect(kScreenW / 2 - 1024 / 2, kScreenH / 2 - 1010 / 2, 1024 - 6, 1010 - 28));
 
     const QByteArray userName = [&] {
         QFile f(prog_.filePath("USER_NAME"));
