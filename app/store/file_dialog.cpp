@@ -103,16 +103,9 @@ void BUTTON17_ON()
     blankMarkColumn(*M.LIST15);
     rt::pause(20);
 
-    StoredLineLoader loader;
-    for (size_t i = 0; i < lines->size(); ++i) {
-        M.CHANGE_COUNT = 0;
-        // A value its box cannot take is passed over, as the list loader does, so the later
-        // lines still load.
-        loadStep([&] { loader.apply(int(i) + 1, (*lines)[i]); });
-        M.CHANGE_COUNT = 0;
-    }
-    loadStep([&] { loader.finish(); });
-    M.CHANGE_COUNT = 0;
+    // A value its box cannot take is passed over, as the list loader does, so the later lines
+    // still load.
+    storedLinesInto(*lines, loaderStep);
     M.MAINFORM->setFocus();
 }
 

@@ -75,11 +75,7 @@ void readStoredLines(const std::string& path, int chosenRow, Control& list)
         // A file that cannot be read whole loads nothing: it ends the load like a missing one.
         throw rt::Error(endsLoad(e) ? e.number() : rt::ERR_ACCESS, e.what());
     }
-    StoredLineLoader loader;
-    for (size_t n = 1; n <= lines.size(); ++n)
-        loader.apply(static_cast<int>(n), lines[n - 1]);
-    loader.finish();
-    M.CHANGE_COUNT = 0;
+    storedLinesInto(lines, untrapped);
     loadStep([&] { M.LIST2->setListIndex(list.count() - chosenRow - 1); });
 }
 

@@ -19,6 +19,27 @@
 
 namespace palvex {
 
+// The stored lines one per pass, as the loader reads them.
+class StoredLineLoader {
+public:
+    // Stored line n (from 1) into its controls. Writes from code raise no events.
+    void apply(int n, const std::string& line);
+    // The texts joined across lines: the institution box, the remarks, the two residual-drug
+    // options and the drug text. Also right after the reset with nothing read.
+    void finish();
+
+private:
+    void header(int n, const std::string& line);
+    void validityDays(const std::string& line);
+
+    std::string address_;
+    std::string remarks_;
+    std::string residualInquiry_;
+    std::string residualInform_;
+    std::string drugs_;
+    bool linesRead_ = false;
+};
+
 namespace {
 
 using rt::Control;
@@ -199,6 +220,23 @@ void marksInto(Control& column, const std::string& markFile, StepTrap trap)
 void loaderStep(const std::function<void()>& step)
 {
     loadStep(step);
+}
+
+void untrapped(const std::function<void()>& step)
+{
+    step();
+}
+
+void storedLinesInto(const std::vector<std::string>& lines, StepTrap trap)
+{
+    StoredLineLoader loader;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        M.CHANGE_COUNT = 0;
+        trap([&] { loader.apply(static_cast<int>(i) + 1, lines[i]); });
+        M.CHANGE_COUNT = 0;
+    }
+    trap([&] { loader.finish(); });
+    M.CHANGE_COUNT = 0;
 }
 
 void companionsInto(const CompanionPaths& companions, StepTrap trap)

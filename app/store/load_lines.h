@@ -1,9 +1,10 @@
 #pragma once
-// The stored lines of a prescription into the main window's controls, one line per pass, as
-// the loader reads them; its companions and issue-date option after them; and the loader's
-// error trap for one step. The stepping to a neighbour runs the same steps under its own trap.
+// The steps that load a stored prescription into the main window: its lines, its companions
+// and the issue-date option after them, and the loader's error trap for one step. The
+// file-dialog open and the stepping to a neighbour run the same steps under their own traps.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/error.h"
 
@@ -31,6 +32,13 @@ using StepTrap = void (*)(const std::function<void()>& step);
 
 void loaderStep(const std::function<void()>& step);
 
+// A trap that lets every error travel on.
+void untrapped(const std::function<void()>& step);
+
+// The stored lines into the controls in order, then the texts joined across them, each under
+// the trap; CHANGE_COUNT stays 0.
+void storedLinesInto(const std::vector<std::string>& lines, StepTrap trap);
+
 struct CompanionPaths;
 
 // The code boxes from the extras companion, or from the clinic's codes when it is missing;
@@ -40,25 +48,5 @@ void companionsInto(const CompanionPaths& companions, StepTrap trap);
 // The outline around the issue date painted over; then, when AUTO_ISSUE_DATE is on, the
 // issue date set quietly through BUTTON21_ON.
 void issueDateOption(StepTrap trap);
-
-class StoredLineLoader {
-public:
-    // Stored line n (from 1) into its controls. Writes from code raise no events.
-    void apply(int n, const std::string& line);
-    // The texts joined across lines: the institution box, the remarks, the two residual-drug
-    // options and the drug text. Also right after the reset with nothing read.
-    void finish();
-
-private:
-    void header(int n, const std::string& line);
-    void validityDays(const std::string& line);
-
-    std::string address_;
-    std::string remarks_;
-    std::string residualInquiry_;
-    std::string residualInform_;
-    std::string drugs_;
-    bool linesRead_ = false;
-};
 
 } // namespace palvex

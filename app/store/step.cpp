@@ -28,6 +28,11 @@ void resumeNext(F&& f)
     }
 }
 
+void resumeNextStep(const std::function<void()>& step)
+{
+    resumeNext(step);
+}
+
 void focusMainform()
 {
     M.MAINFORM->setFocus();
@@ -75,24 +80,12 @@ void readNeighbour(const std::string& path, const std::string& fileName)
     M.EDIT66->setText(fileName);
     std::vector<std::string> lines;
     resumeNext([&] { lines = readStoredPrescription(path); });
-    StoredLineLoader loader;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        M.CHANGE_COUNT = 0;
-        resumeNext([&] { loader.apply(int(i) + 1, lines[i]); });
-        M.CHANGE_COUNT = 0;
-    }
-    resumeNext([&] { loader.finish(); });
-    M.CHANGE_COUNT = 0;
+    storedLinesInto(lines, resumeNextStep);
     M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
     M.MAINFORM->show();
     M.MAINFORM->setEnabled(true);
     focusMainform();
     M.CHANGE_COUNT = 0;
-}
-
-void resumeNextStep(const std::function<void()>& step)
-{
-    resumeNext(step);
 }
 
 } // namespace
