@@ -669,6 +669,8 @@ std::string ControlImpl::line(int index) const
 {
     if (!edit_)
         return line_ && index == 0 ? us(line_->text()) : std::string();
+    if (index < 0)
+        return {};   // Qt would read before its first line
     settle(edit_);
     auto* layout = edit_->document()->documentLayout();
     int n = 0;

@@ -56,6 +56,9 @@ TEST(Controls, MultiLineTextReadsWithCrLf)
     EXPECT_EQ(e.lineCount(), 3);
     EXPECT_EQ(e.line(1), "【分3】 1日3回");
     EXPECT_EQ(e.line(2), "");
+    // Outside the lines, on either side, the empty text.
+    for (int outside : {3, 100, -1, -5})
+        EXPECT_EQ(e.line(outside), "") << outside;
     // Positions count the line break as two characters.
     e.setSel(12, 4);
     EXPECT_EQ(e.selStart(), 12);
