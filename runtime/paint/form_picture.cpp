@@ -83,6 +83,8 @@ void FormPicture::fillRect(int x1, int y1, int x2, int y2, Rgb c)
     y1 = std::max(y1, 0);
     x2 = std::min(x2, image_.width() - 1);
     y2 = std::min(y2, image_.height() - 1);
+    if (x1 > x2 || y1 > y2)
+        return;   // wholly beside the surface
     const QRgb v = qRgb(c.r, c.g, c.b);
     for (int y = y1; y <= y2; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "runtime/paint/form_picture.h"
 #include "tests/support/harness.h"
 
@@ -74,6 +76,31 @@ TEST_F(PictureTest, FilledBoxUsesTheForeColourAndThePatchWipesEverything)
     backgroundPatch(pic, 5, 5, 50, 50);
     EXPECT_TRUE(changed(pic.image()).empty());
     EXPECT_EQ(pic.foreColour(), kBack);
+}
+
+// Whatever lies outside the surface is cut off at its edge, also a shape wholly beside it.
+TEST_F(PictureTest, PaintOutsideTheSurfaceIsCutOffAtItsEdge)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FormPicture&)> paint;
+        QRect lit;   // empty: nothing
+    } cases[] = {
+        {"box across the right edge", [](FormPicture& p) { p.box(390, 10, 420, 20, colour::black); },
+         QRect(QPoint(390, 10), QPoint(399, 20))},
+        {"fill across the top-left corner", [](FormPicture& p) { p.fillBox(-10, -10, 4, 5); },
+         QRect(QPoint(0, 0), QPoint(4, 5))},
+        {"fill right of the surface", [](FormPicture& p) { p.fillBox(500, 10, 600, 20); }, QRect()},
+        {"fill left of the surface", [](FormPicture& p) { p.fillBox(-60, 10, -20, 20); }, QRect()},
+        {"box below the surface", [](FormPicture& p) { p.box(10, 400, 20, 420, colour::black); }, QRect()},
+        {"line right of the surface", [](FormPicture& p) { p.line(450, 5, 450, 50, colour::black); }, QRect()},
+    };
+    for (const Case& c : cases) {
+        FormPicture p(400, 300, kBack);
+        p.setForeColour(colour::navy);
+        c.paint(p);
+        EXPECT_EQ(bounds(changed(p.image())), c.lit) << c.what;
+    }
 }
 
 TEST_F(PictureTest, SunkenFrameLeavesGreyOnlyTopAndLeft)
