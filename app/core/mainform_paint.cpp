@@ -1,10 +1,9 @@
 #include "app/core/mainform_paint.h"
 
-#include <sys/stat.h>
-
 #include "app/core/era_date.h"
 #include "app/core/module.h"
 #include "app/core/number_lists.h"
+#include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -81,12 +80,6 @@ using namespace paint;
 namespace {
 
 constexpr const char* CRLF = "\r\n";
-
-bool isFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The days text of the validity sentence, then written into the hidden EDIT58.
 void readValidityDaysInto(rt::Form& form, std::string& days)
@@ -312,7 +305,7 @@ void paintDrugAreaHeadsAndValidity(rt::Form& mainform)
 std::optional<std::string> readInstitutionLines()
 {
     const std::string path = dataPath("DEF_DATA\\SYOZI_B");
-    if (!isFile(path))
+    if (!rt::fileExists(path))   // a folder of that name does not count, and none is created
         return std::nullopt;
     const std::optional<rt::InstitutionLines> lines = rt::readInstitutionFile(path);
     if (!lines)
