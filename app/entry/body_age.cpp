@@ -10,21 +10,27 @@
 
 namespace palvex {
 
-void BIRTH_DATE_UPDATE()
+std::optional<BirthDateTexts> birthDateForAge()
 {
-    const std::string era = rt::trimBlanks(M.COMBO1->text());
-    const std::string year = rt::trimBlanks(M.COMBO2->text());
-    const std::string month = rt::trimBlanks(M.COMBO3->text());
-    const std::string day = rt::trimBlanks(M.COMBO4->text());
+    BirthDateTexts b{rt::trimBlanks(M.COMBO1->text()), rt::trimBlanks(M.COMBO2->text()),
+                     rt::trimBlanks(M.COMBO3->text()), rt::trimBlanks(M.COMBO4->text())};
     M.MAINFORM->setFocus();
-    if (era.empty() || year.empty() || month.empty() || day.empty()) {
+    if (b.era.empty() || b.year.empty() || b.month.empty() || b.day.empty()) {
         M.EDIT35->setText("");
-        return;
+        return std::nullopt;
     }
     countChange();
     if (rt::trimBlanks(M.EDIT50->text()).empty())
         M.EDIT50->setText(todayEraDate());
-    const std::string age = AGE_AT_ISSUE(era, year, month, day, M.EDIT50->text());
+    return b;
+}
+
+void BIRTH_DATE_UPDATE()
+{
+    const std::optional<BirthDateTexts> b = birthDateForAge();
+    if (!b)
+        return;
+    const std::string age = AGE_AT_ISSUE(b->era, b->year, b->month, b->day, M.EDIT50->text());
     M.EDIT35->setText("");
     M.EDIT35->setText(age);
     if (rt::val(age) < 0)

@@ -5,6 +5,7 @@
 #include "app/core/mainform_paint.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/entry/body_age.h"
 #include "app/entry/header_entry.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -53,26 +54,17 @@ bool issueDateAccepted(const std::string& text)
 // issue date must be refused.
 bool ageAtIssueDate()
 {
-    std::string era = rt::trimBlanks(M.COMBO1->text());
-    std::string year = rt::trimBlanks(M.COMBO2->text());
-    std::string month = rt::trimBlanks(M.COMBO3->text());
-    std::string day = rt::trimBlanks(M.COMBO4->text());
-    M.MAINFORM->setFocus();
-    if (era.empty() || year.empty() || month.empty() || day.empty()) {
-        M.EDIT35->setText("");
+    const std::optional<BirthDateTexts> b = birthDateForAge();
+    if (!b)
         return true;
-    }
-    countChange();
-    if (rt::trimBlanks(M.EDIT50->text()).empty())
-        M.EDIT50->setText(todayEraDate());
     std::string issue = rt::trimBlanks(M.EDIT50->text());
     M.EDIT35->setText("");
-    if (!eraBase(era))
+    if (!eraBase(b->era))
         return true;
     // Only with the omit option on does an untested date get here; it has no age.
     if (!parseEraDate(issue))
         return false;
-    std::string age = AGE_AT_ISSUE(era, year, month, day, issue);
+    std::string age = AGE_AT_ISSUE(b->era, b->year, b->month, b->day, issue);
     M.EDIT35->setText(age);
     if (rt::val(age) < 0)
         return false;
