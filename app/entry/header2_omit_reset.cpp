@@ -71,9 +71,7 @@ void BUTTON21_ON()
     if (!resetConfirmed())
         return;
     paintIssueDateFrame(M.MAINFORM->picture(), kRed);
-    const std::string days = readValidityDays();
-    M.EDIT58->setText(days);
-    VALIDITY_NOTICE(days);
+    defaultValidityDays();
     M.EDIT50->setText(todayEraDate());
     countChange();
     if (!omitLastDate())

@@ -74,6 +74,13 @@ bool ageAtIssueDate()
 
 } // namespace
 
+void defaultValidityDays()
+{
+    const std::string days = readValidityDays();
+    M.EDIT58->setText(days);
+    VALIDITY_NOTICE(days);
+}
+
 void lastValidDateIntoEdit59()
 {
     LastValidDate last = lastValidDate(rt::trimBlanks(M.EDIT50->text()), rt::trimBlanks(M.EDIT58->text()));
@@ -105,9 +112,7 @@ void EDIT50_CHANGE()
         if (!daysGiven(M.EDIT58->text())) {
             emptyDaysAndLastDate();
         } else {
-            std::string days = readValidityDays();
-            M.EDIT58->setText(days);
-            VALIDITY_NOTICE(days);
+            defaultValidityDays();
             // The reloaded days are tested again: an empty default gives no date.
             lastValidDateIntoEdit59();
         }

@@ -51,6 +51,9 @@ bool takeEnter(rt::Control& box, LineBreaks which);
 // The text an Enter leaves (the same rule without the box); nullopt while there is no CR LF.
 std::optional<std::string> enteredText(std::string text, LineBreaks which);
 
+// The clinic's default validity days into EDIT58 and the validity notice.
+void defaultValidityDays();
+
 // The last valid date from EDIT50 and EDIT58 into EDIT59; days that give no date empty both
 // boxes, an issue date that is no date empties EDIT59.
 void lastValidDateIntoEdit59();
