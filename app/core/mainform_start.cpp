@@ -362,14 +362,14 @@ void datesAndOptions(const std::string& days)
     std::string omit = M.OMIT_LAST_DATE;   // a failed read keeps the earlier choice
     stmt([&] { omit = readOption(dataPath("DEF_DATA\\KIKAN_CHE"), "0"); });
     M.OMIT_LAST_DATE = omit;
-    M.CHECK7->setChecked(rt::val(M.OMIT_LAST_DATE) > 0);
+    M.CHECK7->setChecked(omitLastDate());
 
     std::string fkey = "0";
     stmt([&] { fkey = readOption("FKEY_CHE", "0"); });
     M.FKEY_OPTION = fkey;
     M.CHECK17->setChecked(rt::val(M.FKEY_OPTION) > 0);
 
-    if (rt::val(M.OMIT_LAST_DATE) > 0)
+    if (omitLastDate())
         return;
     lastValidDateIntoEdit59();
     if (rt::trimBlanks(M.EDIT58->text()).empty())

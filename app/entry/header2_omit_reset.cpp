@@ -21,11 +21,6 @@ namespace {
 
 constexpr rt::Rgb kRed{255, 0, 0};
 
-bool omitLastDate()
-{
-    return rt::val(M.OMIT_LAST_DATE) > 0;
-}
-
 // LAST_VALID_DATE_CALC for a caller that wants the beep on days that give no date.
 void lastValidDateWithBeep()
 {

@@ -13,12 +13,12 @@
 
 namespace palvex {
 
-namespace {
-
 bool omitLastDate()
 {
     return rt::val(M.OMIT_LAST_DATE) > 0;
 }
+
+namespace {
 
 bool daysGiven(const std::string& days)
 {

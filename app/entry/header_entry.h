@@ -51,6 +51,9 @@ bool takeEnter(rt::Control& box, LineBreaks which);
 // The text an Enter leaves (the same rule without the box); nullopt while there is no CR LF.
 std::optional<std::string> enteredText(std::string text, LineBreaks which);
 
+// Whether the omit-last-date option is on.
+bool omitLastDate();
+
 // The clinic's default validity days into EDIT58 and the validity notice.
 void defaultValidityDays();
 
