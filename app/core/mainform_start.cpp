@@ -369,8 +369,11 @@ void datesAndOptions(const std::string& days)
     M.FKEY_OPTION = fkey;
     M.CHECK17->setChecked(rt::val(M.FKEY_OPTION) > 0);
 
-    if (omitLastDate())
+    if (omitLastDate()) {
+        // A blank prescription must not carry the last valid date of the one shown before.
+        M.EDIT59->setText("");
         return;
+    }
     lastValidDateIntoEdit59();
     if (rt::trimBlanks(M.EDIT58->text()).empty())
         M.EDIT59->setText("");

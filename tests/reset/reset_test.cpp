@@ -284,6 +284,24 @@ TEST_F(Reset, AutoIssueDateOptionKeepsTheIssueDateFrame)
     EXPECT_EQ(img.pixel(890, 600) & 0xffffff, qRgb(185, 251, 249) & 0xffffff);   // the pressed look
 }
 
+// With the last valid date omitted the days stay as read, and the date of the prescription
+// shown before is not carried into the blank one.
+TEST_F(Reset, OmittedLastDateLeavesNoEarlierDate)
+{
+    useFixture();
+    {
+        std::ofstream opt(root / "DEF_DATA" / "KIKAN_CHE", std::ios::binary | std::ios::trunc);
+        opt << std::string("1").append(49, ' ') << std::string(206, '\0');
+    }
+    M.EDIT59->setText("令和06年11月04日");
+    runStart();
+    EXPECT_TRUE(M.CHECK7->checked());
+    EXPECT_EQ(M.OMIT_LAST_DATE, "1");
+    EXPECT_EQ(M.EDIT58->text(), "4");
+    EXPECT_EQ(M.EDIT59->text(), "");
+    EXPECT_EQ(M.CHANGE_COUNT, 0);
+}
+
 TEST_F(Reset, SetUpRunsOnlyWhenALibraryIsMissing)
 {
     useFixture();
