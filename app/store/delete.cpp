@@ -93,11 +93,7 @@ void showAfterDeletion(rt::Form& f)
     trapped([] { rt::pause(100); });
     trapped([] { blankMarkColumn(*M.LIST7); });
     trapped([] { blankMarkColumn(*M.LIST15); });
-    trapped([] { M.LIST2->clearItems(); });
-    trapped([] {
-        for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
-            M.LIST2->addItem(name);
-    });
+    trapped(refillFileList);
     trapped(MAINFORM_START);
     M.MAINFORM->setEnabled(false);
     f.setEnabled(true);
