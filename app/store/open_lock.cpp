@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/core/module.h"
+#include "app/core/user_key.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
@@ -14,16 +15,6 @@ namespace palvex {
 namespace {
 
 std::string usersFolder() { return dataPath("USERS\\"); }
-
-bool plainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
 
 // A record file cut short cannot be read or rewritten under its lock; its owner writes it afresh.
 bool damaged(const std::string& path)
@@ -38,7 +29,7 @@ bool damaged(const std::string& path)
 std::string openLockPath()
 {
     const std::string key = rt::trimBlanks(M.USER_KEY);
-    if (!plainFileName(key))
+    if (!safeUserKey(key))
         throw rt::Error(rt::ERR_ACCESS, "user key names no lock record: " + key);
     return usersFolder() + key;
 }

@@ -8,9 +8,9 @@
 
 namespace palvex {
 
-// DATA_ROOT + "USERS\" + the trimmed USER_KEY. Error 75 when the key is no plain file name
-// (empty, ".", "..", or holding a folder separator or a control character): a key must never
-// steer the record's write into another folder or onto another file.
+// DATA_ROOT + "USERS\" + the trimmed USER_KEY. Error 75 when the key fails safeUserKey
+// (app/core/user_key.h): a key must never steer the record's write into another folder or
+// onto another file.
 std::string openLockPath();
 
 // Records the path of a loaded prescription (trimmed) in this terminal's record: a missing
