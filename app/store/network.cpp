@@ -150,17 +150,12 @@ std::string staffNameOfKey()
     return n > 0 ? rt::leftB(key, n) : std::string();
 }
 
+// Every character is one or two bytes wide: fewer bytes than twice the characters means a
+// single-byte one among them.
 bool holdsSingleByte(const std::string& text)
 {
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = text[i];
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::string ch = text.substr(i, len);
-        if (ch != "\r" && ch != "\n" && rt::lenB(ch) == 1)
-            return true;
-        i += len;
-    }
-    return false;
+    const std::string plain = rt::withoutLineBreaks(text);
+    return rt::lenB(plain) < 2 * rt::lenChars(plain);
 }
 
 // Full width line by line: the line breaks stay for the Enter handling.
