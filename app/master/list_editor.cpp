@@ -44,12 +44,10 @@ std::string rowEnding(int k, double defaultNumber)
 
 // A name as the list file can hold it: a double quote would end the quoted item early and a
 // line break would start a new one, shifting every later item's number.
-std::string storableName(std::string text)
+std::string storableName(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
-        if (c == '\r' || c == '\n')
-            continue;
+    for (char c : rt::withoutLineBreaks(text)) {
         if (c == '"')
             out += "＂";
         else
