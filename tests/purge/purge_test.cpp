@@ -211,8 +211,22 @@ TEST(RealPurgex, DeletesWhatTheMainProgramHandsOver)
     writeStoredSet(p, kStem);
     writeStoredSet(p, "2024_06_04_鈴木　一郎");
 
-    // Xvfb picks a free display and names it on its standard output.
+    // Xvfb picks a free display and names it on its standard output. It is ended, not killed,
+    // on every way out, so that it takes its lock file and socket along.
     QProcess xvfb;
+    struct EndXvfb {
+        QProcess& p;
+        ~EndXvfb()
+        {
+            if (p.state() == QProcess::NotRunning)
+                return;
+            p.terminate();
+            if (!p.waitForFinished(5000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+    } endXvfb{xvfb};
     xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb.waitForStarted());
     QByteArray number;
@@ -236,8 +250,6 @@ TEST(RealPurgex, DeletesWhatTheMainProgramHandsOver)
     const bool ended = child.waitForFinished(60000);
     if (!ended)
         child.kill();
-    xvfb.kill();
-    xvfb.waitForFinished();
     const QString out = QString::fromUtf8(child.readAll());
     ASSERT_TRUE(ended) << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
