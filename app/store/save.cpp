@@ -150,16 +150,27 @@ bool writePrescription(const std::string& path, const PrescriptionValues& v)
     }
 }
 
-// Each companion on its own: one that cannot be written stays missing or as it was.
-void writeCompanions(const std::string& storedFile, PrescriptionValues& v)
+// Each companion on its own, so one that fails keeps none of the others from being written.
+// False when one could not be written: it is then missing, or still holds an earlier save's
+// marks or status, and the form must not be cleared as if all were stored.
+bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 {
     const CompanionPaths c = companionPaths(storedFile);
-    step([&] { writeExtras(c.extras, extrasItems(v)); });
+    bool written = true;
+    const auto write = [&](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const rt::Error&) {
+            written = false;
+        }
+    };
+    write([&] { writeExtras(c.extras, extrasItems(v)); });
     step([&] { readMarkValues(v); });
-    step([&] { writeMarks(c.noChange, v.noChangeMarks); });
-    step([&] { writeMarks(c.patientWish, v.patientWishMarks); });
+    write([&] { writeMarks(c.noChange, v.noChangeMarks); });
+    write([&] { writeMarks(c.patientWish, v.patientWishMarks); });
     step([&] { readRefillValues(v); });
-    step([&] { writeRefill(c.refill, refillItems(v)); });
+    write([&] { writeRefill(c.refill, refillItems(v)); });
+    return written;
 }
 
 void SAVE()
@@ -185,7 +196,12 @@ void SAVE()
     step(refillFileList);
     rt::pause(20);
     M.EDIT66->setText(fileNameOf(*path));
-    writeCompanions(*path, v);
+    if (!writeCompanions(*path, v)) {
+        // The form stays, with EDIT66 naming the stored file, so the next save writes it again.
+        cantAccess();
+        focusMainform();
+        return;
+    }
 
     focusMainform();
     M.CHANGE_COUNT = 0;

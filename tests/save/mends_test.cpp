@@ -57,6 +57,39 @@ TEST_F(SaveMends, StoredFileThatCannotBeWrittenKeepsTheForm)
     EXPECT_EQ(bytes("USERS/職員_PC1"), lockBefore);
 }
 
+// A companion that cannot be written would lose the marks or the status, or leave those of an
+// earlier save beside the new lines: the save says so and keeps the form for another try.
+TEST_F(SaveMends, CompanionThatCannotBeWrittenKeepsTheForm)
+{
+    const char* const exts[] = {".talv", ".galv", ".kalv", ".salv"};
+    for (const char* blocked : exts) {
+        SCOPED_TRACE(blocked);
+        fs::remove("SYO_DATA/" + kStem + ".palv");
+        for (const char* ext : exts)
+            fs::remove_all("SYO_DATA/TUIK_DATA/" + kStem + ext);
+        fs::create_directories("SYO_DATA/TUIK_DATA/" + kStem + blocked);
+        M.LIST2->clearItems();
+        h.dialogs.shown.clear();
+        fillMinimal();
+        M.EDIT66->setText("");
+        M.CHANGE_COUNT = 5;
+        h.answer(rt::IDYES);
+        h.answer(rt::IDOK);
+        presses = {"BUTTON142"};
+
+        save();
+
+        ASSERT_EQ(titlesShown(), (std::vector<std::string>{"保存", "SORRY  !"}));
+        EXPECT_EQ(h.dialogs.shown[1].text.rfind("Can't access  !", 0), 0u);
+        EXPECT_EQ(readStoredPrescription("SYO_DATA/" + kStem + ".palv").at(4), "山田　太郎");
+        for (const char* ext : exts)
+            EXPECT_EQ(fs::is_regular_file("SYO_DATA/TUIK_DATA/" + kStem + ext), ext != blocked) << ext;
+        EXPECT_EQ(M.EDIT66->text(), kStem + ".palv");
+        EXPECT_EQ(M.CHANGE_COUNT, 5);
+        EXPECT_EQ(M.EDIT33->text(), "山田　太郎");
+    }
+}
+
 TEST_F(SaveMends, Form11ClosedWithoutAButtonCancels)
 {
     givenStored(kStem + ".palv");
