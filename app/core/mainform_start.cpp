@@ -374,7 +374,7 @@ void datesAndOptions(const std::string& days)
         M.EDIT59->setText("");
         return;
     }
-    lastValidDateIntoEdit59();
+    LAST_VALID_DATE_CALC();
     if (rt::trimBlanks(M.EDIT58->text()).empty())
         M.EDIT59->setText("");
 }

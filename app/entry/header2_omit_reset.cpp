@@ -21,22 +21,13 @@ namespace {
 
 constexpr rt::Rgb kRed{255, 0, 0};
 
-// LAST_VALID_DATE_CALC for a caller that wants the beep on days that give no date.
-void lastValidDateWithBeep()
-{
-    const LastValidDate last = lastValidDate(rt::trimBlanks(M.EDIT50->text()), rt::trimBlanks(M.EDIT58->text()));
-    if (last.outcome == LastValidDate::BadDays)
-        rt::beep();
-    lastValidDateIntoEdit59();
-}
-
 void CHECK7_ON()
 {
     countChange();
     M.OMIT_LAST_DATE = M.CHECK7->checked() ? "1" : "0";
     // Stored first: every terminal on the data root takes it at its next reset.
     rt::writeSettingFile(dataPath("DEF_DATA\\KIKAN_CHE"), rt::trimBlanks(M.OMIT_LAST_DATE));
-    lastValidDateWithBeep();
+    LAST_VALID_DATE_CALC(true);
     if (omitLastDate())
         M.EDIT59->setText("");
     M.MAINFORM->setFocus();
@@ -70,7 +61,7 @@ void BUTTON21_ON()
     M.EDIT50->setText(todayEraDate());
     countChange();
     if (!omitLastDate())
-        lastValidDateWithBeep();
+        LAST_VALID_DATE_CALC(true);
     BIRTH_DATE_UPDATE();
 }
 

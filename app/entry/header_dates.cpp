@@ -81,7 +81,7 @@ void defaultValidityDays()
     VALIDITY_NOTICE(days);
 }
 
-void lastValidDateIntoEdit59()
+void LAST_VALID_DATE_CALC(bool beep)
 {
     LastValidDate last = lastValidDate(rt::trimBlanks(M.EDIT50->text()), rt::trimBlanks(M.EDIT58->text()));
     switch (last.outcome) {
@@ -89,6 +89,8 @@ void lastValidDateIntoEdit59()
         M.EDIT59->setText(last.text);
         break;
     case LastValidDate::BadDays:
+        if (beep)
+            rt::beep();
         emptyDaysAndLastDate();
         break;
     case LastValidDate::BadIssueDate:
@@ -114,7 +116,7 @@ void EDIT50_CHANGE()
         } else {
             defaultValidityDays();
             // The reloaded days are tested again: an empty default gives no date.
-            lastValidDateIntoEdit59();
+            LAST_VALID_DATE_CALC();
         }
     }
     if (!ageAtIssueDate())
@@ -127,7 +129,7 @@ void EDIT58_CHANGE()
         return;
     if (!omitLastDate()) {
         if (daysGiven(M.EDIT58->text()))
-            lastValidDateIntoEdit59();
+            LAST_VALID_DATE_CALC();
         else
             emptyDaysAndLastDate();
     }

@@ -58,8 +58,8 @@ bool omitLastDate();
 void defaultValidityDays();
 
 // The last valid date from EDIT50 and EDIT58 into EDIT59; days that give no date empty both
-// boxes, an issue date that is no date empties EDIT59.
-void lastValidDateIntoEdit59();
+// boxes (after the beep when the caller asks for it), an issue date that is no date empties EDIT59.
+void LAST_VALID_DATE_CALC(bool beep = false);
 
 // The painted refill caption with its strike-through while CHECK24 is not ticked.
 void paintRefillLabel();
