@@ -168,8 +168,13 @@ void BUTTON26_ON()
         return;
     }
     if (M.CHANGE_COUNT > 0 &&
-        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES)
+        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES) {
         BUTTON16_ON();
+        // A save that wrote nothing keeps the prescription instead of clearing it unasked; only
+        // the empty patient name has its own question below.
+        if (M.CHANGE_COUNT > 0 && M.SAVE_REFUSED != "1")
+            return;
+    }
     if (M.SAVE_REFUSED == "1") {
         const int answer = rt::msgBox("ファイルを開きますか？   ", kQuestion, "開く", M.MAINFORM);
         M.SAVE_REFUSED = "0";
