@@ -203,8 +203,13 @@ void refillRangeNumbers(rt::Form& f)
 void BUTTON54_ON()
 {
     if (M.CHANGE_COUNT > 0 &&
-        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES)
+        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES) {
         BUTTON16_ON();
+        // A save that wrote nothing keeps the prescription instead of clearing it unasked; only
+        // the empty patient name has its own question below.
+        if (M.CHANGE_COUNT > 0 && rt::val(M.SAVE_REFUSED) <= 0)
+            return;
+    }
     if (rt::val(M.SAVE_REFUSED) > 0) {
         const int answer = rt::msgBox("複数印刷画面を開きますか？   ", kQuestion, "複数印刷", M.MAINFORM);
         M.SAVE_REFUSED = "0";

@@ -125,3 +125,40 @@ TEST_F(List, TheQuestionsBeforeOpening)
 
 } // namespace
 } // namespace palvex::test
+
+namespace palvex::test {
+namespace {
+
+TEST_F(List, SaveThatWroteNothingKeepsTheTypedPrescription)
+{
+    struct Case {
+        const char* what;
+        const char* drugs;
+        int saveAnswer;           // the save's own refusal or confirmation
+        const char* lastTitle;
+    };
+    const Case cases[] = {
+        {"blank line between drug lines", "ロキソニン錠６０ｍｇ\r\n\r\nムコスタ錠１００ｍｇ", rt::IDOK, "空欄の行"},
+        {"save's confirmation declined", "ロキソニン錠６０ｍｇ", rt::IDNO, "保存"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.dialogs.shown.clear();
+        M.EDIT33->setText("山田　太郎");
+        M.EDIT53->setText(c.drugs);
+        M.CHANGE_COUNT = 3;
+        h.answer(rt::IDYES);   // save?
+        h.answer(c.saveAnswer);
+        rt::postEvent("BUTTON54", "ON");
+        h.runQueue();
+        ASSERT_EQ(h.dialogs.shown.size(), 2u);
+        EXPECT_EQ(h.dialogs.shown[1].title, c.lastTitle);
+        EXPECT_EQ(loadedForm8(), nullptr);
+        EXPECT_EQ(M.EDIT33->text(), "山田　太郎");
+        EXPECT_EQ(M.EDIT53->text(), c.drugs);
+        EXPECT_EQ(M.CHANGE_COUNT, 3);
+    }
+}
+
+} // namespace
+} // namespace palvex::test
