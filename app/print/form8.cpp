@@ -148,12 +148,7 @@ rt::Form* loadedForm8()
 bool form8SearchActive()
 {
     rt::Form* f = loadedForm8();
-    if (!f)
-        return false;
-    for (const char* field : kForm8SearchFields)
-        if (!rt::trimBlanks(f->control(field).text()).empty())
-            return true;
-    return !rt::trimBlanks(f->control("COMBO12").text()).empty();
+    return f && searchFieldsFilled(*f, kForm8SearchFields, "COMBO12");
 }
 
 void timerUnlessSearching(rt::Form& form8)

@@ -125,12 +125,7 @@ rt::Form* loadedForm5()
 bool form5SearchActive()
 {
     rt::Form* f = loadedForm5();
-    if (!f)
-        return false;
-    for (const char* box : kSearchBoxes)
-        if (!rt::trimBlanks(f->control(box).text()).empty())
-            return true;
-    return !rt::trimBlanks(f->control("COMBO11").text()).empty();
+    return f && searchFieldsFilled(*f, kSearchBoxes, "COMBO11");
 }
 
 void resetStatusControls(rt::Form& form5)

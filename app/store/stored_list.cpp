@@ -123,4 +123,12 @@ const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y)
     return nullptr;
 }
 
+bool searchFieldsFilled(rt::Form& form, std::span<const char* const> fields, const char* doctorCombo)
+{
+    for (const char* field : fields)
+        if (!rt::trimBlanks(form.control(field).text()).empty())
+            return true;
+    return !rt::trimBlanks(form.control(doctorCombo).text()).empty();
+}
+
 } // namespace palvex

@@ -10,6 +10,7 @@
 
 namespace rt {
 class Control;
+class Form;
 }
 
 namespace palvex {
@@ -22,6 +23,9 @@ std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted);
 // Rows for the stored files at `paths`, in that order, appended to `list` up to `limit` rows.
 void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
               std::vector<std::string> openPaths, double limit);
+
+// Whether any search field, or the doctor choice, holds something other than blanks.
+bool searchFieldsFilled(rt::Form& form, std::span<const char* const> fields, const char* doctorCombo);
 
 // SEARCH_MODE values, the same on both forms.
 namespace search_mode {
