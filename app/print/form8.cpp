@@ -20,7 +20,6 @@ namespace palvex {
 
 namespace {
 
-constexpr int kQuestion = rt::MB_YESNO | rt::MB_ICONQUESTION;
 constexpr rt::Rgb kYellow{255, 255, 0};
 
 // Never destroyed at exit: the widgets must not outlive the application object.
@@ -40,21 +39,10 @@ void paintHeading(rt::Form& f)
     RAISED_TEXT(p, {{"複数印刷", 23, 10}}, rt::colour::black);
     p.setBold(false);
     p.setItalic(false);
-    p.box(18, 54, 50, 165, rt::colour::blue);
-    p.line(50, 54, 50, 165, rt::colour::white);
-    p.line(18, 165, 50, 165, rt::colour::white);
-    p.box(19, 55, 49, 164, kYellow);
+    paintSearchFrame(p, rt::colour::blue, kYellow);
     p.setFontSize(20);
     RAISED_TEXT(p, {{"検", 24, 80}, {"索", 24, 121}}, rt::colour::black);
-    p.setFontSize(16);
-    RAISED_TEXT(p,
-                {{"最大表示件数：", 250, 16},
-                 {"100 件", 390, 16},
-                 {"500 件", 486, 16},
-                 {"1000 件", 582, 16},
-                 {"2000 件", 678, 16},
-                 {"5000 件", 774, 16}},
-                rt::colour::black);
+    paintLimitLabels(p, rt::colour::black);
 }
 
 void paintRangeLabels(rt::Form& f)
@@ -67,14 +55,6 @@ void paintRangeLabels(rt::Form& f)
     RAISED_TEXT(p, {{"～", 238, 843}}, rt::colour::black);
 }
 
-void checkLimitRadio(rt::Form& f)
-{
-    const double limit = rt::val(M.FORM8_MAX_ROWS);
-    for (const LimitRadio& r : kForm8LimitRadios)
-        if (limit == r.value)
-            f.control(r.name).setChecked(true);
-}
-
 void applyTexts(rt::Form& f)
 {
     for (const Form8Text& t : form8Texts()) {
@@ -84,33 +64,6 @@ void applyTexts(rt::Form& f)
         if (t.text)
             c.setText(t.text);
     }
-}
-
-// COMBO12: its blank item and the doctor names, which it returns. Nothing is chosen.
-std::vector<std::string> fillDoctorChoice(rt::Form& f)
-{
-    rt::Control& combo = f.control("COMBO12");
-    combo.clearItems();
-    combo.addItem(" ");
-    std::vector<std::string> doctors = readDoctorNames();
-    for (const std::string& name : doctors)
-        combo.addItem(name);
-    return doctors;
-}
-
-void listStoredFiles(rt::Form& f, const char* sortedList, std::vector<std::string> doctors,
-                     std::vector<std::string> openPaths)
-{
-    rt::Control& list = f.control("LIST6");
-    list.clearItems();
-    listRows(list, storedFilesNewestFirst(f.control(sortedList)), std::move(doctors), std::move(openPaths),
-             rt::val(M.FORM8_MAX_ROWS));
-}
-
-void emptySearchFields(rt::Form& f)
-{
-    for (const char* field : kForm8SearchFields)
-        f.control(field).setText("");
 }
 
 // A tick queued before a handler switched the timer off, or one while the list is held, would
@@ -197,25 +150,8 @@ void refillRangeNumbers(rt::Form& f)
 
 void BUTTON54_ON()
 {
-    if (M.CHANGE_COUNT > 0 &&
-        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES) {
-        BUTTON16_ON();
-        // A save that wrote nothing keeps the prescription instead of clearing it unasked; only
-        // the empty patient name has its own question below.
-        if (M.CHANGE_COUNT > 0 && rt::val(M.SAVE_REFUSED) <= 0)
-            return;
-    }
-    if (rt::val(M.SAVE_REFUSED) > 0) {
-        const int answer = rt::msgBox("複数印刷画面を開きますか？   ", kQuestion, "複数印刷", M.MAINFORM);
-        M.SAVE_REFUSED = "0";
-        if (answer == rt::IDNO)
-            return;
-    }
-    if (!rt::trimBlanks(M.EDIT66->text()).empty() &&
-        rt::msgBox("現在表示している処方箋の処方業務を終了してよろしいですか？    ", kQuestion, "処方業務の終了",
-                   M.MAINFORM) == rt::IDNO)
+    if (!leaveForStoredList("複数印刷画面を開きますか？   ", "複数印刷"))
         return;
-    ZENBU_KESU();
     if (!loadedForm8())
         form8Holder() = rt::createForm(form8Def());
     M.MAINFORM->setEnabled(false);
@@ -223,11 +159,7 @@ void BUTTON54_ON()
 
 void BUTTON55_ON()
 {
-    if (rt::Form* f = loadedForm8())
-        f->close();
-    form8Holder().reset();
-    M.MAINFORM->show();
-    M.MAINFORM->setEnabled(true);
+    closeStoredList(form8Holder());
 }
 
 void FORM8_START()
@@ -244,11 +176,11 @@ void FORM8_START()
     std::vector<std::string> openPaths = otherOpenPaths();
     paintHeading(f);
     readForm8MaxRows();
-    checkLimitRadio(f);
-    std::vector<std::string> doctors = fillDoctorChoice(f);
+    checkLimitRadio(f, kForm8LimitRadios, M.FORM8_MAX_ROWS);
+    std::vector<std::string> doctors = fillDoctorChoice(f, "COMBO12");
     paintRangeLabels(f);
     applyTexts(f);
-    listStoredFiles(f, "LIST5", std::move(doctors), std::move(openPaths));
+    relistStored(f, "LIST6", "LIST5", std::move(doctors), std::move(openPaths), rt::val(M.FORM8_MAX_ROWS));
     refillRangeNumbers(f);
     f.show();
     f.setAlwaysOnTop(true);
@@ -261,11 +193,11 @@ void SAIHYOUJI_2()
         return;
     rt::Form& f = *form;
     std::vector<std::string> openPaths = otherOpenPaths();
-    emptySearchFields(f);
+    emptyFields(f, kForm8SearchFields);
     readForm8MaxRows();
-    std::vector<std::string> doctors = fillDoctorChoice(f);
+    std::vector<std::string> doctors = fillDoctorChoice(f, "COMBO12");
     f.control("COMBO12").setListIndex(0);
-    listStoredFiles(f, "LIST8", std::move(doctors), std::move(openPaths));
+    relistStored(f, "LIST6", "LIST8", std::move(doctors), std::move(openPaths), rt::val(M.FORM8_MAX_ROWS));
 }
 
 void BUTTON93_ON()
@@ -274,7 +206,7 @@ void BUTTON93_ON()
     rt::Form* form = loadedForm8();
     if (!form)
         return;
-    emptySearchFields(*form);
+    emptyFields(*form, kForm8SearchFields);
     rt::skipListError([&] { form->control("COMBO12").setListIndex(-1); });
     form->setFocus();
 }

@@ -22,7 +22,6 @@ namespace palvex {
 namespace {
 
 constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
-constexpr int kQuestion = rt::MB_YESNO | rt::MB_ICONQUESTION;
 constexpr rt::Rgb kBackground{241, 245, 250};
 
 // Never destroyed at exit: the widgets must not outlive the application object.
@@ -56,19 +55,8 @@ void paintForm(rt::Form& f)
     p.setItalic(false);
     p.setFontSize(20);
     RAISED_TEXT(p, {{"検", 24, 80}, {"索", 24, 121}}, rt::colour::grey);
-    p.box(18, 54, 50, 165, rt::colour::grey);
-    p.line(50, 54, 50, 165, rt::colour::white);
-    p.line(18, 165, 50, 165, rt::colour::white);
-    p.box(19, 55, 49, 164, rt::Rgb{64, 64, 64});
-    p.setFontSize(16);
-    RAISED_TEXT(p,
-                {{"最大表示件数：", 250, 16},
-                 {"100 件", 390, 16},
-                 {"500 件", 486, 16},
-                 {"1000 件", 582, 16},
-                 {"2000 件", 678, 16},
-                 {"5000 件", 774, 16}},
-                rt::colour::grey);
+    paintSearchFrame(p, rt::colour::grey, rt::Rgb{64, 64, 64});
+    paintLimitLabels(p, rt::colour::grey);
 }
 
 void paintFileNameLabel(rt::Form& f)
@@ -81,14 +69,6 @@ void paintFileNameLabel(rt::Form& f)
     p.setItalic(false);
 }
 
-void checkLimitRadio(rt::Form& f)
-{
-    const double limit = rt::val(M.LIST_MAX_ROWS);
-    for (const LimitRadio& r : kLimitRadios)
-        if (limit == r.value)
-            f.control(r.name).setChecked(true);
-}
-
 void applyTexts(rt::Form& f)
 {
     for (const Form5Text& t : form5Texts()) {
@@ -98,12 +78,6 @@ void applyTexts(rt::Form& f)
         if (t.text)
             c.setText(t.text);
     }
-}
-
-void emptySearchBoxes(rt::Form& f)
-{
-    for (const char* box : kSearchBoxes)
-        f.control(box).setText("");
 }
 
 void TIMER2_TIMER() { SAIHYOUJI(); }
@@ -145,13 +119,7 @@ void readListMaxRows()
 
 std::vector<std::string> fillDoctorCombo(rt::Form& form5)
 {
-    rt::Control& combo = form5.control("COMBO11");
-    combo.clearItems();
-    combo.addItem(" ");
-    std::vector<std::string> doctors = readDoctorNames();
-    for (const std::string& name : doctors)
-        combo.addItem(name);
-    return doctors;
+    return fillDoctorChoice(form5, "COMBO11");
 }
 
 void BUTTON26_ON()
@@ -162,25 +130,8 @@ void BUTTON26_ON()
                    kInfo, "CAUTION  !", M.MAINFORM);
         return;
     }
-    if (M.CHANGE_COUNT > 0 &&
-        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES) {
-        BUTTON16_ON();
-        // A save that wrote nothing keeps the prescription instead of clearing it unasked; only
-        // the empty patient name has its own question below.
-        if (M.CHANGE_COUNT > 0 && M.SAVE_REFUSED != "1")
-            return;
-    }
-    if (M.SAVE_REFUSED == "1") {
-        const int answer = rt::msgBox("ファイルを開きますか？   ", kQuestion, "開く", M.MAINFORM);
-        M.SAVE_REFUSED = "0";
-        if (answer == rt::IDNO)
-            return;
-    }
-    if (!rt::trimBlanks(M.EDIT66->text()).empty() &&
-        rt::msgBox("現在表示している処方箋の処方業務を終了してよろしいですか？    ", kQuestion, "処方業務の終了",
-                   M.MAINFORM) == rt::IDNO)
+    if (!leaveForStoredList("ファイルを開きますか？   ", "開く"))
         return;
-    ZENBU_KESU();
     if (!loadedForm5())
         form5Holder() = rt::createForm(form5Def());
     rt::pause(20);
@@ -189,11 +140,7 @@ void BUTTON26_ON()
 
 void BUTTON27_ON()
 {
-    if (rt::Form* f = loadedForm5())
-        f->close();
-    form5Holder().reset();
-    M.MAINFORM->show();
-    M.MAINFORM->setEnabled(true);
+    closeStoredList(form5Holder());
 }
 
 void FORM5_START()
@@ -211,15 +158,13 @@ void FORM5_START()
     std::vector<std::string> openPaths = otherOpenPaths();
     paintForm(f);
     readListMaxRows();
-    checkLimitRadio(f);
+    checkLimitRadio(f, kLimitRadios, M.LIST_MAX_ROWS);
     paintFileNameLabel(f);
     std::vector<std::string> doctors = fillDoctorCombo(f);
     applyTexts(f);
-    emptySearchBoxes(f);
+    emptyFields(f, kSearchBoxes);
     f.control("EDIT92").setText("");
-    f.control("LIST3").clearItems();
-    std::vector<std::string> paths = storedFilesNewestFirst(f.control("LIST4"));
-    listRows(f.control("LIST3"), paths, std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
+    relistStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
     f.show();
     f.setAlwaysOnTop(true);
 }
@@ -233,15 +178,13 @@ void SAIHYOUJI()
     resetStatusControls(f);
     f.control("EDIT92").setText("");
     std::vector<std::string> openPaths = otherOpenPaths();
-    emptySearchBoxes(f);
+    emptyFields(f, kSearchBoxes);
     readListMaxRows();
     std::vector<std::string> doctors = fillDoctorCombo(f);
     rt::Control& combo = f.control("COMBO11");
     if (combo.count() > 0)
         combo.setListIndex(0);
-    f.control("LIST3").clearItems();
-    std::vector<std::string> paths = storedFilesNewestFirst(f.control("LIST4"));
-    listRows(f.control("LIST3"), paths, std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
+    relistStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
 }
 
 void registerBrowserProcedures()

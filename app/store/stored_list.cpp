@@ -2,13 +2,16 @@
 
 #include <optional>
 
+#include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/store/file_list_row.h"
+#include "app/store/store.h"
 #include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
+#include "runtime/paint/picture.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -16,6 +19,8 @@ namespace palvex {
 namespace {
 
 using namespace search_mode;
+
+constexpr int kQuestion = rt::MB_YESNO | rt::MB_ICONQUESTION;
 
 bool contains(const std::string& line, const std::string& wideText)
 {
@@ -50,6 +55,64 @@ void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vec
         if (row)
             list.addItem(*row);
     }
+}
+
+void relistStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
+                  std::vector<std::string> openPaths, double limit)
+{
+    rt::Control& rows = form.control(list);
+    rows.clearItems();
+    listRows(rows, storedFilesNewestFirst(form.control(sorted)), std::move(doctors), std::move(openPaths), limit);
+}
+
+std::vector<std::string> fillDoctorChoice(rt::Form& form, const char* combo)
+{
+    rt::Control& c = form.control(combo);
+    c.clearItems();
+    c.addItem(" ");
+    std::vector<std::string> doctors = readDoctorNames();
+    for (const std::string& name : doctors)
+        c.addItem(name);
+    return doctors;
+}
+
+void emptyFields(rt::Form& form, std::span<const char* const> fields)
+{
+    for (const char* field : fields)
+        form.control(field).setText("");
+}
+
+bool leaveForStoredList(const char* reopenQuestion, const char* reopenTitle)
+{
+    if (M.CHANGE_COUNT > 0 &&
+        rt::msgBox("データが変更されています。\r\n保存しますか？", kQuestion, "ファイルに保存？", M.MAINFORM) == rt::IDYES) {
+        BUTTON16_ON();
+        // A save that wrote nothing keeps the prescription instead of clearing it unasked; only
+        // the empty patient name has its own question below.
+        if (M.CHANGE_COUNT > 0 && M.SAVE_REFUSED != "1")
+            return false;
+    }
+    if (M.SAVE_REFUSED == "1") {
+        const int answer = rt::msgBox(reopenQuestion, kQuestion, reopenTitle, M.MAINFORM);
+        M.SAVE_REFUSED = "0";
+        if (answer == rt::IDNO)
+            return false;
+    }
+    if (!rt::trimBlanks(M.EDIT66->text()).empty() &&
+        rt::msgBox("現在表示している処方箋の処方業務を終了してよろしいですか？    ", kQuestion, "処方業務の終了",
+                   M.MAINFORM) == rt::IDNO)
+        return false;
+    ZENBU_KESU();
+    return true;
+}
+
+void closeStoredList(std::unique_ptr<rt::Form>& holder)
+{
+    if (holder && !holder->closed())
+        holder->close();
+    holder.reset();
+    M.MAINFORM->show();
+    M.MAINFORM->setEnabled(true);
 }
 
 bool storedLinesMatch(const std::vector<std::string>& lines, int mode, const std::string& text)
@@ -121,6 +184,35 @@ const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y)
         if (x > r.x && x < r.x + 80 && y > 14 && y < 30)
             return &r;
     return nullptr;
+}
+
+void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit)
+{
+    const double value = rt::val(limit);
+    for (const LimitRadio& r : radios)
+        if (value == r.value)
+            form.control(r.name).setChecked(true);
+}
+
+void paintLimitLabels(rt::Picture& p, rt::Rgb colour)
+{
+    p.setFontSize(16);
+    RAISED_TEXT(p,
+                {{"最大表示件数：", 250, 16},
+                 {"100 件", 390, 16},
+                 {"500 件", 486, 16},
+                 {"1000 件", 582, 16},
+                 {"2000 件", 678, 16},
+                 {"5000 件", 774, 16}},
+                colour);
+}
+
+void paintSearchFrame(rt::Picture& p, rt::Rgb edge, rt::Rgb inside)
+{
+    p.box(18, 54, 50, 165, edge);
+    p.line(50, 54, 50, 165, rt::colour::white);
+    p.line(18, 165, 50, 165, rt::colour::white);
+    p.box(19, 55, 49, 164, inside);
 }
 
 bool searchFieldsFilled(rt::Form& form, std::span<const char* const> fields, const char* doctorCombo)

@@ -3,14 +3,18 @@
 // alike: walk the stored files newest first, append their rows up to a limit, and test a
 // stored file against a search criterion.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "runtime/forms/control_def.h"
+
 namespace rt {
 class Control;
 class Form;
+class Picture;
 }
 
 namespace palvex {
@@ -23,6 +27,25 @@ std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted);
 // Rows for the stored files at `paths`, in that order, appended to `list` up to `limit` rows.
 void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
               std::vector<std::string> openPaths, double limit);
+
+// `list` emptied and refilled with the rows of the stored files, newest first, up to `limit`;
+// `sorted` is the hidden working list the names are sorted in.
+void relistStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
+                  std::vector<std::string> openPaths, double limit);
+
+// The doctor choice `combo` emptied to its blank item and the doctor names, which it returns.
+// Nothing is chosen.
+std::vector<std::string> fillDoctorChoice(rt::Form& form, const char* combo);
+
+void emptyFields(rt::Form& form, std::span<const char* const> fields);
+
+// Before a list opens over the main window: the save prompt, after a refused save the
+// question `reopenQuestion` under `reopenTitle`, the end of the prescription on show, then
+// everything cleared. False where the user stays with the prescription.
+bool leaveForStoredList(const char* reopenQuestion, const char* reopenTitle);
+
+// A list form closed and unloaded, the main window given back.
+void closeStoredList(std::unique_ptr<rt::Form>& holder);
 
 // Whether any search field, or the doctor choice, holds something other than blanks.
 bool searchFieldsFilled(rt::Form& form, std::span<const char* const> fields, const char* doctorCombo);
@@ -61,5 +84,14 @@ struct LimitRadio {
 // The radio whose label region (from its x, 80 pixels wide, strictly between y 14 and 30) holds
 // the point; nullptr outside every region.
 const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y);
+
+// The radio whose limit is `limit` checked; none where no radio stands for it.
+void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit);
+
+// The painted labels of the row-limit radios, in the current face at 16 points.
+void paintLimitLabels(rt::Picture& p, rt::Rgb colour);
+
+// The sunken frame behind the painted "検 索" on the left.
+void paintSearchFrame(rt::Picture& p, rt::Rgb edge, rt::Rgb inside);
 
 } // namespace palvex
