@@ -5,42 +5,31 @@
 #include <vector>
 
 #include "runtime/forms/forms.h"
-#include "tests/appsupport/app_fixture.h"
+#include "tests/appsupport/stored_list_fixture.h"
 
 namespace palvex::test {
 
-class BatchSelectTest : public MainformTest {
+class BatchSelectTest : public StoredListTest {
 protected:
+    BatchSelectTest() : StoredListTest("LIST6") {}
     void SetUp() override;
     void TearDown() override;
 
     // The stored prescriptions, companions and doctor list of tests/fixtures/batch_select,
     // every stored file last written at 2024/06/03 09:05:07.
-    void copyBatchFixtures();
-    // A stored prescription of the given header lines (line number -> text) and drug lines.
-    void writeStored(const std::string& fileName, const std::vector<std::pair<int, std::string>>& header,
-                     const std::vector<std::string>& drugs = {"Rp1) ＡＢＣ"});
-    // Another terminal's lock record naming a path.
-    static void writeLockRecord(const std::string& key, const std::string& path);
+    void copyBatchFixtures() { copyListFixtures("batch_select"); }
 
     // The main window's batch-print button, run through the queue; FORM8 afterwards.
     rt::Form& openForm8();
     rt::Form& form8();
-    rt::Control& ctl(const std::string& name) { return form8().control(name); }
+    rt::Form& listForm() override { return form8(); }
 
-    std::vector<std::string> rows();
-    // The file names of the listed rows, top to bottom.
-    std::vector<std::string> listedNames();
     // The rows selected in LIST6, by position.
     std::vector<int> selectedRows();
-    // Bytes [start, start + width) of a row in Shift-JIS, back as UTF-8.
-    static std::string column(const std::string& row, int start, int width);
     std::vector<std::string> items(const std::string& combo);
     bool timerOn() { return ctl("TIMER3").enabled(); }
     // A click on a row, its procedure run.
     void click(int row);
-    // The user clicks into a field (its focus handler runs), then types; "\n" is Enter.
-    void typeIn(rt::Control& field, const std::string& text);
     // A message box's text and title, in the order shown.
     std::vector<std::pair<std::string, std::string>> boxes();
 };
