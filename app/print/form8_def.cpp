@@ -1,5 +1,6 @@
 #include "app/print/form8.h"
 #include "app/print/form8_parts.h"
+#include "app/store/control_builders.h"
 #include "runtime/paint/picture.h"
 
 namespace palvex {
@@ -8,16 +9,11 @@ namespace {
 
 using rt::ControlDef;
 using rt::Kind;
+using defs::hidden;
 
 ControlDef ctl(Kind kind, const char* name, int x, int y, int w, int h, std::vector<std::string> events = {})
 {
-    ControlDef d;
-    d.name = name;
-    d.kind = kind;
-    d.x = x, d.y = y, d.w = w, d.h = h;
-    d.font = {kForm8Mincho, 0};
-    d.events = std::move(events);
-    return d;
+    return defs::control(kind, name, x, y, w, h, std::move(events), kForm8Mincho);
 }
 
 // A cell: a disabled box that shows its caption centred on a pale ground.
@@ -37,18 +33,6 @@ ControlDef searchField(const char* name, int x, int y, int w, int h)
 {
     ControlDef d = ctl(Kind::Edit, name, x, y, w, h, {"CHANGE", "SETFOCUS"});
     d.style = rt::S_MULTILINE;
-    return d;
-}
-
-ControlDef hidden(ControlDef d)
-{
-    d.shown = false;
-    return d;
-}
-
-ControlDef sorted(ControlDef d)
-{
-    d.style |= rt::S_SORTED;
     return d;
 }
 
@@ -148,12 +132,7 @@ rt::FormDef form8Def()
     c.push_back(ctl(Kind::Combo, "COMBO12", 582, 114, 198, 509, {"CHANGE", "SETFOCUS"}));
     c.push_back(ctl(Kind::Button, "BUTTON93", 984, 12, 240, 60, {"ON"}));
     c.push_back(hint("EDIT158", 984, 78, 240, 72));
-    for (const LimitRadio& r : kForm8LimitRadios) {
-        ControlDef d = ctl(Kind::Radio, r.name, r.x, 18, 12, 12, {"ON"});
-        if (r.value == 100)
-            d.style = rt::S_GROUP;
-        c.push_back(d);
-    }
+    addLimitRadios(c, kForm8LimitRadios, kForm8Mincho);
     c.push_back(hint("EDIT107", 18, 768, 1206, 30));
     c.push_back(ctl(Kind::Combo, "COMBO8", 156, 840, 66, 254, {"CHANGE"}));
     c.push_back(ctl(Kind::Combo, "COMBO9", 276, 840, 66, 254, {"CHANGE"}));
@@ -168,8 +147,8 @@ rt::FormDef form8Def()
     ControlDef timer = ctl(Kind::Timer, "TIMER3", 0, 0, 0, 0, {"TIMER"});
     timer.interval = 2000;
     c.push_back(timer);
-    c.push_back(hidden(sorted(ctl(Kind::List, "LIST5", 6, 6, 48, 23))));
-    c.push_back(hidden(sorted(ctl(Kind::List, "LIST8", 6, 6, 48, 23))));
+    c.push_back(defs::sortingList(ctl(Kind::List, "LIST5", 6, 6, 48, 23)));
+    c.push_back(defs::sortingList(ctl(Kind::List, "LIST8", 6, 6, 48, 23)));
     c.push_back(hidden(ctl(Kind::List, "LIST13", 6, 6, 48, 23)));
     return f;
 }

@@ -1,4 +1,5 @@
 #include "app/store/form5.h"
+#include "app/store/control_builders.h"
 #include "app/store/form5_parts.h"
 
 namespace palvex {
@@ -7,16 +8,11 @@ namespace {
 
 using rt::ControlDef;
 using rt::Kind;
+using defs::hidden;
 
 ControlDef ctl(Kind kind, const char* name, int x, int y, int w, int h, std::vector<std::string> events = {})
 {
-    ControlDef d;
-    d.name = name;
-    d.kind = kind;
-    d.x = x, d.y = y, d.w = w, d.h = h;
-    d.font = {kForm5Mincho, 0};
-    d.events = std::move(events);
-    return d;
+    return defs::control(kind, name, x, y, w, h, std::move(events), kForm5Mincho);
 }
 
 // A label: a disabled edit box that only shows text.
@@ -32,12 +28,6 @@ ControlDef searchBox(const char* name, int x, int y, int w, int h)
 {
     ControlDef d = ctl(Kind::Edit, name, x, y, w, h, {"CHANGE", "SETFOCUS", "KILLFOCUS"});
     d.style = rt::S_MULTILINE;
-    return d;
-}
-
-ControlDef hidden(ControlDef d)
-{
-    d.shown = false;
     return d;
 }
 
@@ -141,12 +131,7 @@ rt::FormDef form5Def()
     c.push_back(label("EDIT91", 54, 144, 726, 22));
     c.push_back(label("EDIT144", 984, 84, 240, 66));
     c.push_back(ctl(Kind::Button, "BUTTON28", 984, 12, 240, 66, {"ON"}));
-    for (const LimitRadio& r : kLimitRadios) {
-        ControlDef d = ctl(Kind::Radio, r.name, r.x, 18, 12, 12, {"ON"});
-        if (r.value == 100)
-            d.style = rt::S_GROUP;
-        c.push_back(d);
-    }
+    addLimitRadios(c, kLimitRadios, kForm5Mincho);
     c.push_back(label("EDIT90", 18, 744, 1206, 24));
     c.push_back(label("EDIT166", 18, 780, 216, 32));
     c.push_back(styled(titled(ctl(Kind::Radio, "RADIO13", 270, 792, 168, 18, {"ON"}), "処方箋業務完了(済)"), rt::S_GROUP));
@@ -162,7 +147,7 @@ rt::FormDef form5Def()
     ControlDef fileName = ctl(Kind::Edit, "EDIT92", 114, 858, 408, 17);
     fileName.enabled = false;
     c.push_back(fileName);
-    c.push_back(hidden(styled(ctl(Kind::List, "LIST4", 6, 6, 48, 23), rt::S_SORTED)));
+    c.push_back(defs::sortingList(ctl(Kind::List, "LIST4", 6, 6, 48, 23)));
     c.push_back(hidden(ctl(Kind::List, "LIST12", 798, 54, 162, 104)));
     c.push_back(hidden(label("EDIT87", 96, 6, 24, 24)));
     c.push_back(hidden(styled(ctl(Kind::Edit, "EDIT89", 126, 6, 36, 24), rt::S_MULTILINE)));

@@ -4,6 +4,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/store/control_builders.h"
 #include "app/store/file_list_row.h"
 #include "app/store/store.h"
 #include "app/store/stored_file.h"
@@ -184,6 +185,16 @@ const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y)
         if (x > r.x && x < r.x + 80 && y > 14 && y < 30)
             return &r;
     return nullptr;
+}
+
+void addLimitRadios(std::vector<rt::ControlDef>& controls, std::span<const LimitRadio> radios, const char* face)
+{
+    for (const LimitRadio& r : radios) {
+        rt::ControlDef d = defs::control(rt::Kind::Radio, r.name, r.x, 18, 12, 12, {"ON"}, face);
+        if (r.value == 100)
+            d.style = rt::S_GROUP;
+        controls.push_back(d);
+    }
 }
 
 void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit)

@@ -85,6 +85,9 @@ struct LimitRadio {
 // the point; nullptr outside every region.
 const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y);
 
+// The row-limit radios for a form's table, the 100-row one opening the group.
+void addLimitRadios(std::vector<rt::ControlDef>& controls, std::span<const LimitRadio> radios, const char* face);
+
 // The radio whose limit is `limit` checked; none where no radio stands for it.
 void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit);
 
