@@ -21,6 +21,7 @@ namespace palvex {
 namespace {
 
 constexpr rt::Rgb kYellow{255, 255, 0};
+constexpr const char* kRowLimitFile = "HIRA_FUKUSU_KEN";
 
 // Never destroyed at exit: the widgets must not outlive the application object.
 std::unique_ptr<rt::Form>& form8Holder()
@@ -132,7 +133,7 @@ std::vector<std::string> form8SelectedPaths()
 
 void readForm8MaxRows()
 {
-    M.FORM8_MAX_ROWS = readRowLimit("HIRA_FUKUSU_KEN", "500");
+    M.FORM8_MAX_ROWS = readRowLimit(kRowLimitFile, "500");
 }
 
 void refillRangeNumbers(rt::Form& f)
@@ -222,7 +223,7 @@ void registerBatchSelectionProcedures()
     rt::registerProcedure("FORM8_QUERYCLOSE", FORM8_QUERYCLOSE);
     registerForm8SearchProcedures();
     registerForm8SelectProcedures();
-    registerForm8LimitProcedures();
+    registerLimitProcedures("FORM8", {kForm8LimitRadios, kRowLimitFile, loadedForm8, FORM8_START});
     registerForm8PrintProcedures();
 }
 

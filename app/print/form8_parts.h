@@ -45,7 +45,6 @@ void deselectAll(rt::Form& form8);
 
 void registerForm8SearchProcedures();
 void registerForm8SelectProcedures();
-void registerForm8LimitProcedures();
 void registerForm8PrintProcedures();
 
 } // namespace palvex

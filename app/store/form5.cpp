@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
 constexpr rt::Rgb kBackground{241, 245, 250};
+constexpr const char* kRowLimitFile = "HIRA_HYOUJI_KEN";
 
 // Never destroyed at exit: the widgets must not outlive the application object.
 std::unique_ptr<rt::Form>& form5Holder()
@@ -114,7 +115,7 @@ void resetStatusControls(rt::Form& form5)
 
 void readListMaxRows()
 {
-    M.LIST_MAX_ROWS = readRowLimit("HIRA_HYOUJI_KEN", "100");
+    M.LIST_MAX_ROWS = readRowLimit(kRowLimitFile, "100");
 }
 
 std::vector<std::string> fillDoctorCombo(rt::Form& form5)
@@ -196,7 +197,7 @@ void registerBrowserProcedures()
     rt::registerProcedure("EDIT76_SETFOCUS", EDIT76_SETFOCUS);
     registerForm5SelectProcedures();
     registerForm5SearchProcedures();
-    registerForm5LimitProcedures();
+    registerLimitProcedures("FORM5", {kLimitRadios, kRowLimitFile, loadedForm5, FORM5_START});
 }
 
 } // namespace palvex

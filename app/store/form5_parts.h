@@ -38,6 +38,5 @@ std::vector<std::string> fillDoctorCombo(rt::Form& form5);
 
 void registerForm5SelectProcedures();
 void registerForm5SearchProcedures();
-void registerForm5LimitProcedures();
 
 } // namespace palvex

@@ -205,6 +205,34 @@ void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const s
             form.control(r.name).setChecked(true);
 }
 
+void registerLimitProcedures(const std::string& formName, RowLimitChoice choice)
+{
+    const auto choose = [choice](const LimitRadio& r) {
+        rt::writeSettingFile(choice.settingFile, std::to_string(r.value));
+        choice.relist();
+        if (rt::Form* f = choice.loaded())
+            f->setFocus();
+    };
+    for (const LimitRadio& r : choice.radios)
+        rt::registerProcedure(std::string(r.name) + "_ON", [choice, choose, &r] {
+            rt::Form* f = choice.loaded();
+            if (f && f->control(r.name).checked())
+                choose(r);
+        });
+    rt::registerProcedure(formName + "_MOUSEUP", [choice, choose] {
+        rt::Form* f = choice.loaded();
+        if (!f)
+            return;
+        const rt::EventArgs& a = rt::eventArgs();
+        const LimitRadio* r = limitLabelAt(choice.radios, a.x, a.y);
+        if (!r)
+            return;
+        for (const LimitRadio& other : choice.radios)
+            f->control(other.name).setChecked(&other == r);
+        choose(*r);
+    });
+}
+
 void paintLimitLabels(rt::Picture& p, rt::Rgb colour)
 {
     p.setFontSize(16);

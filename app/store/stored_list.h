@@ -91,6 +91,17 @@ void addLimitRadios(std::vector<rt::ControlDef>& controls, std::span<const Limit
 // The radio whose limit is `limit` checked; none where no radio stands for it.
 void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit);
 
+// Where a list keeps its row limit per terminal and how it shows the list again.
+struct RowLimitChoice {
+    std::span<const LimitRadio> radios;
+    const char* settingFile;
+    rt::Form* (*loaded)();
+    void (*relist)();
+};
+// <radio>_ON for each radio and <formName>_MOUSEUP, where a release on a painted label chooses
+// its radio: the chosen limit is written, the list shown again and the form given the focus.
+void registerLimitProcedures(const std::string& formName, RowLimitChoice choice);
+
 // The painted labels of the row-limit radios, in the current face at 16 points.
 void paintLimitLabels(rt::Picture& p, rt::Rgb colour);
 
