@@ -4,7 +4,6 @@
 #include "app/entry/header_entry.h"
 #include "app/print/form8.h"
 #include "app/print/form8_parts.h"
-#include "app/store/file_list_row.h"
 #include "app/store/stored_list.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -118,16 +117,10 @@ void HUKUMARERU_2()
     if (!form)
         return;
     rt::Form& f = *form;
-    std::vector<std::string> openPaths = otherOpenPaths();
-    std::vector<std::string> doctors = readDoctorNames();
-    rt::Control& list = f.control("LIST6");
-    list.clearItems();
-    const std::vector<std::string> hits = searchHits(storedFilesNewestFirst(f.control("LIST8")), M.SEARCH_MODE,
-                                                     rt::trimBlanks(M.SEARCH_TEXT), kMaxHits);
-    if (!hits.empty())
-        listRows(list, hits, std::move(doctors), std::move(openPaths), rt::val(M.FORM8_MAX_ROWS));
+    relistHits(f, "LIST6", "LIST8", M.SEARCH_MODE, rt::trimBlanks(M.SEARCH_TEXT), kMaxHits,
+               rt::val(M.FORM8_MAX_ROWS));
     refillRangeNumbers(f);
-    if (list.count() == 0) {
+    if (f.control("LIST6").count() == 0) {
         rt::msgBox("検索結果はありません！", rt::MB_OK | rt::MB_ICONINFORMATION, "NOT EXIST!", &f);
         BUTTON93_ON();
     }

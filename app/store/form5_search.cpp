@@ -2,12 +2,9 @@
 // Enter, or a doctor picked; the hits are listed with the rows of the full list.
 #include "app/core/module.h"
 #include "app/entry/header_entry.h"
-#include "app/store/file_list_row.h"
 #include "app/store/form5.h"
 #include "app/store/form5_parts.h"
-#include "app/store/stored_file.h"
 #include "app/store/stored_list.h"
-#include "runtime/files/folder.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
@@ -123,18 +120,10 @@ void HUKUMARERU()
     if (!form)
         return;
     rt::Form& f = *form;
-    std::vector<std::string> openPaths = otherOpenPaths();
     f.control("EDIT92").setText("");
-    std::vector<std::string> doctors = readDoctorNames();
-    rt::Control& list = f.control("LIST3");
-    list.clearItems();
-
-    const std::string text = rt::trimBlanks(M.SEARCH_TEXT);
-    const std::vector<std::string> hits =
-        searchHits(storedFilesNewestFirst(f.control("LIST4")), M.SEARCH_MODE, text, kMaxHits);
-    if (!hits.empty())
-        listRows(list, hits, std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
-    if (list.count() == 0) {
+    relistHits(f, "LIST3", "LIST4", M.SEARCH_MODE, rt::trimBlanks(M.SEARCH_TEXT), kMaxHits,
+               rt::val(M.LIST_MAX_ROWS));
+    if (f.control("LIST3").count() == 0) {
         rt::msgBox("検索結果はありません！", rt::MB_OK | rt::MB_ICONINFORMATION, "NOT EXIST!", &f);
         BUTTON28_ON();
     }

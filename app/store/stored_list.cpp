@@ -161,6 +161,18 @@ std::vector<std::string> searchHits(const std::vector<std::string>& paths, int m
     return hits;
 }
 
+void relistHits(rt::Form& form, const char* list, const char* sorted, int mode, const std::string& text,
+                size_t maxHits, double limit)
+{
+    std::vector<std::string> openPaths = otherOpenPaths();
+    std::vector<std::string> doctors = readDoctorNames();
+    rt::Control& rows = form.control(list);
+    rows.clearItems();
+    const std::vector<std::string> hits = searchHits(storedFilesNewestFirst(form.control(sorted)), mode, text, maxHits);
+    if (!hits.empty())
+        listRows(rows, hits, std::move(doctors), std::move(openPaths), limit);
+}
+
 std::optional<std::string> enteredSearchText(rt::Control& field)
 {
     std::string text = field.text();

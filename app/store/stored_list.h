@@ -68,6 +68,11 @@ bool storedLinesMatch(const std::vector<std::string>& lines, int mode, const std
 std::vector<std::string> searchHits(const std::vector<std::string>& paths, int mode, const std::string& text,
                                     size_t maxHits);
 
+// `list` emptied and refilled with the rows of the stored files that pass the criterion,
+// newest first: at most `maxHits` files and `limit` rows.
+void relistHits(rt::Form& form, const char* list, const char* sorted, int mode, const std::string& text,
+                size_t maxHits, double limit);
+
 // A search field's text once the user has pressed Enter in it: the first line break taken out,
 // blanks trimmed, and the result written back; nothing while no line break was typed.
 std::optional<std::string> enteredSearchText(rt::Control& field);
