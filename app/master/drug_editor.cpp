@@ -54,12 +54,7 @@ void closeEditor()
 void paintEditor(rt::Form& f)
 {
     rt::Picture& p = f.picture();
-    p.setFontFace(kDrugMincho);
-    p.setFontSize(26);
-    p.setBold(true);
-    p.setItalic(true);
-    RAISED_TEXT(p, {{"薬剤セットの設定", 23, 10}}, rt::colour::grey);
-    p.setBold(false);
+    paintDrugTitle(p, "薬剤セットの設定");
     p.setItalic(false);
     rt::sunkenEdge(p, 24, 90, 56, 827);
     p.setFontSize(22);

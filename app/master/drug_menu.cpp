@@ -64,12 +64,7 @@ void FORM6_START()
     p.clear(rt::colour::background);
     rt::pause(20);
 
-    p.setFontFace(kDrugMincho);
-    p.setFontSize(26);
-    p.setBold(true);
-    p.setItalic(true);
-    RAISED_TEXT(p, {{kDrugSetWord, 23, 10}}, rt::colour::grey);
-    p.setBold(false);
+    paintDrugTitle(p, kDrugSetWord);
     p.setItalic(false);
     p.setFontSize(14);
     RAISED_TEXT(p, {{"確認ダイアログを表示しない", 633, 11}}, rt::colour::grey);
@@ -220,6 +215,16 @@ void unloadDrugForms()
     unloadDrugMenu();
     drugEditorHolder().reset();
     drugMenuHolder().reset();
+}
+
+void paintDrugTitle(rt::Picture& p, const std::string& title)
+{
+    p.setFontFace(kDrugMincho);
+    p.setFontSize(26);
+    p.setBold(true);
+    p.setItalic(true);
+    RAISED_TEXT(p, {{title, 23, 10}}, rt::colour::grey);
+    p.setBold(false);
 }
 
 void withoutCloseBox(rt::Form& form)

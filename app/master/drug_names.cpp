@@ -138,12 +138,7 @@ void FORM10_START()
     rt::Picture& p = f.picture();
     p.clear(rt::colour::background);
     rt::pause(20);
-    p.setFontFace(kDrugMincho);
-    p.setFontSize(26);
-    p.setBold(true);
-    p.setItalic(true);
-    RAISED_TEXT(p, {{"薬 剤 名", 23, 10}}, rt::colour::grey);
-    p.setBold(false);
+    paintDrugTitle(p, "薬 剤 名");
 
     struct Text {
         const char* control;

@@ -5,6 +5,7 @@
 
 namespace rt {
 class Form;
+class Picture;
 }
 
 namespace palvex {
@@ -24,6 +25,8 @@ inline constexpr const char* kDrugGothic = "ＭＳ ゴシック";
 void withoutCloseBox(rt::Form& form);
 // Every edit box of the form asks for plain Latin input.
 void imeOff(rt::Form& form);
+// The raised title at the top left of a drug form, 26 px bold italic; bold is off afterwards.
+void paintDrugTitle(rt::Picture& p, const std::string& title);
 // The busy pointer, a pause that runs nothing, and the arrow again.
 void busyPause(rt::Form& form, int ms);
 
