@@ -152,11 +152,11 @@ void BUTTON145_ON()
     if (rt::trimBlanks(f.control("EDIT92").text()).empty())
         return;
     const std::string extras = extrasOfShownName(f);
+    // Every other item goes back as read: a number whose first box is empty keeps its
+    // leading blank, so its digits stay in their boxes.
     ExtrasItems items{};
     if (const std::optional<ExtrasItems> read = readExtras(extras))
         items = *read;
-    for (std::string& item : items)
-        item = rt::trimBlanks(item);
     for (const StatusRadio& r : kStatusRadios)
         if (f.control(r.name).checked())
             items[extras_item::STATUS - 1] = r.status;

@@ -38,7 +38,7 @@ TEST_F(Status, ClickShowsTheStatusOfEachRow)
     EXPECT_TRUE(h.dialogs.shown.empty());
 }
 
-TEST_F(Status, ChangeRewritesTheCompanionLineTrimmedToFifteenItems)
+TEST_F(Status, ChangeRewritesOnlyTheStatusAndKeepsFifteenItems)
 {
     copyBrowserFixtures();
     openForm5();
@@ -52,7 +52,7 @@ TEST_F(Status, ChangeRewritesTheCompanionLineTrimmedToFifteenItems)
     h.click(ctl("BUTTON145"));
     h.runQueue();
     EXPECT_EQ(bytes("SYO_DATA/TUIK_DATA/2024_05_20_山田　花子.talv"),
-              rt::toSjis("\"13\",\"01\",\"1234567\",\"\",\"\",\"\",\"\",\"1\",\"ｶﾝｼﾞｬ\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+              rt::toSjis("\" 13 \",\"01\",\"1234567\",\"\",\"\",\"\",\"\",\"1\",\"ｶﾝｼﾞｬ\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
     // The list is built again at once, nothing chosen, the refresh running.
     EXPECT_EQ(column(rows()[2], 128, 2), "済");
     EXPECT_EQ(ctl("LIST3").listIndex(), -1);
@@ -60,6 +60,37 @@ TEST_F(Status, ChangeRewritesTheCompanionLineTrimmedToFifteenItems)
     EXPECT_FALSE(ctl("BUTTON145").enabled());
     EXPECT_EQ(ctl("COMBO11").listIndex(), 0);
     EXPECT_TRUE(timerOn());
+}
+
+// A number whose first box is empty is stored with a leading blank; the change keeps it, so
+// the digits reload into their own boxes and not one box to the left.
+TEST_F(Status, ChangeKeepsNumbersWithEmptyFirstBoxesInTheirBoxes)
+{
+    copyBrowserFixtures();
+    const std::string talv = "SYO_DATA/TUIK_DATA/2024_06_03_鈴木　一郎.talv";
+    const auto line = [](const char* status) {
+        return std::string("\"13\",\"01\",\"1234567\",\" 1234567\",\"  34 678\",\" 2\",\"1 \",\"") + status +
+               "\",\"　ｶﾝｼﾞｬ \",\"0\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    };
+    writeSjis(talv, line("2"));
+    openForm5();
+    h.clickRow(ctl("LIST3"), 0);
+    h.runQueue();
+    h.click(ctl("RADIO15"));
+    h.runQueue();
+    h.click(ctl("BUTTON145"));
+    h.runQueue();
+    EXPECT_EQ(bytes(talv), rt::toSjis(line("0")));
+
+    h.answer(rt::IDYES);
+    doubleClickRow(0);
+    h.runQueue();
+    ASSERT_EQ(loadedForm5(), nullptr);
+    const std::vector<std::pair<rt::Control*, const char*>> boxes = {
+        {M.EDIT124, ""}, {M.EDIT125, "1"}, {M.EDIT131, "7"},
+        {M.EDIT132, ""}, {M.EDIT133, ""}, {M.EDIT134, "3"}, {M.EDIT136, ""}, {M.EDIT139, "8"}};
+    for (const auto& [box, text] : boxes)
+        EXPECT_EQ(box->text(), text) << box->name();
 }
 
 TEST_F(Status, ChangeWithoutCompanionCreatesOne)
