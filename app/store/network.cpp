@@ -354,7 +354,7 @@ void BUTTON143_ON()
         return;
     }
     const std::string file = rt::trimBlanks(f.control("LIST11").itemText(row));
-    if (file.find(rt::trimBlanks(M.USER_KEY)) != std::string::npos) {
+    if (isOwnLockRecord(file)) {
         rt::msgBox("本人のユーザー名は削除できません！    ", kInfo, "BAD USER NAME!", &f);
         return;
     }

@@ -60,14 +60,16 @@ void releaseOpenLock()
         rt::rewritePathFile(record, "");
 }
 
+bool isOwnLockRecord(const std::string& fileName)
+{
+    return rt::trimBlanks(fileName) == rt::trimBlanks(M.USER_KEY);
+}
+
 std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable)
 {
-    const std::string own = rt::trimBlanks(M.USER_KEY);
     std::vector<OpenLock> locks;
     for (const std::string& name : rt::listFiles(usersFolder())) {
-        // Only the file named exactly by the own key is passed over: a longer key that merely
-        // contains it (PC1 and PC10) is another terminal.
-        if (rt::trimBlanks(name) == own)
+        if (isOwnLockRecord(name))
             continue;
         const std::string path = usersFolder() + name;
         if (!rt::fileExists(path))

@@ -23,6 +23,10 @@ void recordOpenLock(const std::string& storedPath);
 // happens for a key that cannot name a record.
 void releaseOpenLock();
 
+// Whether a record of USERS is this terminal's own: its name is the trimmed USER_KEY exactly.
+// A longer key that merely contains it (PC1 and PC10) belongs to another terminal.
+bool isOwnLockRecord(const std::string& fileName);
+
 // Another terminal's record: its file name (the user key) and the trimmed path it holds.
 struct OpenLock {
     std::string fileName;

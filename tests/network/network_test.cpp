@@ -252,7 +252,7 @@ TEST_F(NetworkTest, OtherUsersKeysAreListedAndDeletedButNotTheOwn)
     EXPECT_EQ(h.dialogs.shown[0].title, "NOT SELECT!");
     EXPECT_EQ(h.dialogs.shown[0].text, "ユーザー名が選択されていません。   ");
 
-    for (const char* own : {"佐藤_PC-7", "佐藤_PC-70"}) {
+    for (const char* own : {"佐藤_PC-7"}) {
         h.dialogs.shown.clear();
         names.setListIndex(rowOf(own));
         h.answer(rt::IDOK);
