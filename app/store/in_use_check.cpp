@@ -17,21 +17,9 @@ namespace {
 
 constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
 
-// The record holding the chosen path; the last one in folder order when several do.
-std::optional<OpenLock> holderOf(const std::string& chosen)
-{
-    std::optional<OpenLock> holder;
-    for (const OpenLock& lock : otherOpenLocks())
-        if (openPathNames(lock.path, chosen))
-            holder = lock;
-    return holder;
-}
-
 void refuse(rt::Form& form5, const OpenLock& holder)
 {
-    rt::msgBox("現在この処方箋は他のユーザーが入力中です。       \r\n( ユーザー名：" + lockUserName(holder.fileName) +
-                   " )\r\n\r\n現在選択できません。後程再度選択して下さい。   ",
-               kInfo, "入力中！", &form5);
+    showInUse(holder, &form5);
     rt::Control& list = form5.control("LIST3");
     if (list.count() > 0)
         rt::skipListError([&] { list.setListIndex(-1); });
@@ -48,6 +36,22 @@ void refuse(rt::Form& form5, const OpenLock& holder)
 
 } // namespace
 
+std::optional<OpenLock> otherHolderOf(const std::string& path)
+{
+    std::optional<OpenLock> holder;
+    for (const OpenLock& lock : otherOpenLocks())
+        if (openPathNames(lock.path, path))
+            holder = lock;
+    return holder;
+}
+
+void showInUse(const OpenLock& holder, rt::Form* owner)
+{
+    rt::msgBox("現在この処方箋は他のユーザーが入力中です。       \r\n( ユーザー名：" + lockUserName(holder.fileName) +
+                   " )\r\n\r\n現在選択できません。後程再度選択して下さい。   ",
+               kInfo, "入力中！", owner);
+}
+
 void HIRAKU_CHECK()
 {
     rt::Form* form5 = loadedForm5();
@@ -56,7 +60,7 @@ void HIRAKU_CHECK()
     try {
         rt::Control& list = form5->control("LIST3");
         const std::string chosen = fileListRowPath(list.itemText(list.listIndex()));
-        const std::optional<OpenLock> holder = holderOf(chosen);
+        const std::optional<OpenLock> holder = otherHolderOf(chosen);
         if (!holder) {
             M.LOCK_BLOCKED = 0;
             return;

@@ -7,6 +7,7 @@
 #include "app/core/module.h"
 #include "app/store/form11.h"
 #include "app/store/form13.h"
+#include "app/store/in_use_check.h"
 #include "app/store/store.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
@@ -96,8 +97,33 @@ std::vector<std::string> listEntries()
     return entries;
 }
 
+void cantAccess()
+{
+    rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | rt::MB_ICONINFORMATION,
+               "SORRY  !");
+}
+
+// Whether the save may replace the stored file at `path`: not while another terminal has it
+// open, for that terminal's next save would discard this one without a word. A lock record
+// that cannot be read leaves the holder unknown and refuses as well.
+bool freeToReplace(const std::string& path)
+{
+    if (path.empty() || !rt::fileExists(path))
+        return true;
+    try {
+        const std::optional<OpenLock> holder = otherHolderOf(path);
+        if (!holder)
+            return true;
+        showInUse(*holder, nullptr);
+    } catch (const rt::Error&) {
+        cantAccess();
+    }
+    return false;
+}
+
 // Where the prescription goes: the built name, or the answer of FORM11 when the name is taken
 // in the list or on the disk (another terminal may have saved it since the list was read).
+// An overwrite of a file another terminal has open is refused and FORM11 asked again.
 // Empty when the user cancels.
 std::optional<std::string> chooseStoredPath(const std::string& stem)
 {
@@ -110,10 +136,15 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
         switch (M.SAVE_CHOICE) {
         case kOverwrite: {
             const std::string open = rt::trimBlanks(M.EDIT66->text());
-            if (open.empty())
-                return built;
-            rt::pause(20);
-            return storedPath(open);
+            std::string target = built;
+            if (!open.empty()) {
+                rt::pause(20);
+                target = storedPath(open);
+            }
+            // Refused: FORM11 again, for another name or a cancel.
+            if (!freeToReplace(target))
+                continue;
+            return target;
         }
         case kAnotherFile: {
             const TimeOfDay t = now();
@@ -128,12 +159,6 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
             return std::nullopt;
         }
     }
-}
-
-void cantAccess()
-{
-    rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | rt::MB_ICONINFORMATION,
-               "SORRY  !");
 }
 
 bool writePrescription(const std::string& path, const PrescriptionValues& v)
