@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "purge/cleanup_marker.h"
@@ -32,17 +33,25 @@ void passOver(const std::function<void()>& statement)
     }
 }
 
-fs::path normalised(const std::string& path)
+// The real folder: links, "." and ".." resolved from the current folder; empty when it
+// cannot be resolved.
+fs::path realFolder(const fs::path& folder)
 {
     std::error_code ec;
-    fs::path p = fs::absolute(fs::path(path), ec);
-    return (ec ? fs::path(path) : p).lexically_normal();
+    fs::path real = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
+    return ec ? fs::path() : real;
 }
 
-std::string fileNameOf(const std::string& path)
+// A plain file, or a link, which is removed itself and never followed. Folders and anything
+// else stay. A removal that fails is passed over.
+bool removeEntry(const fs::path& path)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
+    if (ec || (type != fs::file_type::regular && type != fs::file_type::symlink))
+        return false;
+    fs::remove(path, ec);
+    return true;
 }
 
 std::string stemOf(const std::string& name)
@@ -61,25 +70,32 @@ void removeIfPresent(const std::string& path)
 
 void purgeOne(const std::string& listed, const std::string& root)
 {
-    const std::string path = rt::nativePath(listed);
-    if (path.empty() || !inStoredFolder(path, root) || !rt::fileExists(path))
+    const std::optional<std::string> path = realStoredPath(rt::nativePath(listed), root);
+    if (!path || !removeEntry(*path))
         return;
-    passOver([&] { rt::removeFile(path); });
-    const std::string companions = rt::nativePath(root + "SYO_DATA\\TUIK_DATA\\") + stemOf(fileNameOf(path));
-    for (const char* ext : kCompanionExtensions)
-        removeIfPresent(companions + ext);
+    // The companions only from the real TUIK_DATA of the real SYO_DATA.
+    const fs::path stored = fs::path(*path).parent_path();
+    const fs::path companions = realFolder(stored / "TUIK_DATA");
+    if (!companions.empty() && companions == stored / "TUIK_DATA") {
+        const std::string stem = stemOf(fs::path(*path).filename().string());
+        for (const char* ext : kCompanionExtensions)
+            removeEntry(companions / (stem + ext));
+    }
     rt::pause(20);
 }
 
 } // namespace
 
-bool inStoredFolder(const std::string& path, const std::string& root)
+std::optional<std::string> realStoredPath(const std::string& path, const std::string& root)
 {
-    const fs::path file = normalised(path);
-    if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
-        return false;
-    const fs::path folder = normalised(rt::nativePath(root + "SYO_DATA"));
-    return file.parent_path() == folder;
+    const fs::path listed(path);
+    const fs::path name = listed.filename();
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const fs::path stored = realFolder(rt::nativePath(root + "SYO_DATA"));
+    if (stored.empty() || realFolder(listed.parent_path()) != stored)
+        return std::nullopt;
+    return (stored / name).string();
 }
 
 std::string READ_DATA_ROOT()

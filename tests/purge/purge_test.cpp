@@ -153,6 +153,46 @@ TEST_F(PurgeTest, PathsOutsideTheStoredFolderAreLeftAlone)
     EXPECT_TRUE(h.dialogs.shown.empty());
 }
 
+// Links are resolved before anything is deleted: a listed path whose real folder is not the
+// real SYO_DATA stays, a listed link goes itself, and its target stays.
+TEST_F(PurgeTest, LinksLeadNowhereOutOfTheStoredFolder)
+{
+    QTemporaryDir elsewhere;
+    const std::string out = elsewhere.path().toStdString() + "/";
+    for (const char* f : {"victim.palv", "target.palv", "companion.talv", "tuik/山田.talv", "sub/x"})
+        writeFile(out + f, "keep");
+    writeFile("SYO_DATA/victim.palv", "keep");
+    fs::create_directory_symlink(out + "sub", "SYO_DATA/lnk");
+    fs::create_symlink(out + "target.palv", "SYO_DATA/alias.palv");
+    fs::create_symlink(out + "companion.talv", "SYO_DATA/TUIK_DATA/alias.talv");
+    writeFile("SYO_DATA/TUIK_DATA/alias.galv", "x");
+
+    for (const char* listed : {"SYO_DATA/lnk/../victim.palv", "SYO_DATA/lnk", "SYO_DATA/alias.palv"}) {
+        writeDeleteList("", {std::string(listed)});
+        rt::setClipboardText(CLEANUP_MARKER);
+        palvex::purge::PURGE_START();
+    }
+    for (const char* kept : {"victim.palv", "target.palv", "companion.talv", "sub/x"})
+        EXPECT_EQ(readFile(out + kept), "keep") << kept;
+    EXPECT_EQ(readFile("SYO_DATA/victim.palv"), "keep");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("SYO_DATA/alias.palv")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("SYO_DATA/TUIK_DATA/alias.talv")));
+    EXPECT_FALSE(fs::exists("SYO_DATA/TUIK_DATA/alias.galv"));
+    // A listed link to a folder is a link in SYO_DATA: it goes, the folder stays.
+    EXPECT_FALSE(fs::exists(fs::symlink_status("SYO_DATA/lnk")));
+
+    // A TUIK_DATA that leads elsewhere gives up no companion.
+    const std::string root = abs("share/PALVEXRX/");
+    fs::create_directories(root + "SYO_DATA");
+    fs::create_directories(root + "DEF_DATA");
+    fs::create_directory_symlink(out + "tuik", root + "SYO_DATA/TUIK_DATA");
+    writeFile(root + "SYO_DATA/山田.palv", "x");
+    writeDeleteList(root, {root + "SYO_DATA/山田.palv"});
+    palvex::purge::PURGE_LISTED(root);
+    EXPECT_FALSE(fs::exists(root + "SYO_DATA/山田.palv"));
+    EXPECT_EQ(readFile(out + "tuik/山田.talv"), "keep");
+}
+
 TEST_F(PurgeTest, SharedDataRootFromThePathFile)
 {
     const std::string root = abs("share/PALVEXRX/");
