@@ -8,6 +8,7 @@
 #include "app/core/module.h"
 #include "app/core/procedures.h"
 #include "app/core/user_key.h"
+#include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
@@ -208,6 +209,7 @@ void runMainProgram()
     PREPARE_MAINFORM();
     rt::statement(SINGLE_INSTANCE_CHECK);
     rt::statement(SETTLE_USER_KEY);
+    rt::statement(removeStaleSaveFiles);
     MAIN_LOOP();
 }
 

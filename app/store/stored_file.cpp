@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/core/era_date.h"
@@ -14,6 +15,7 @@
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/text_file.h"
+#include "runtime/system/system.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -112,6 +114,41 @@ void syncFile(const std::string& path)
         rt::throwFileError(err, path);
 }
 
+// The start of this host's temporary save files: the process ids of two hosts sharing one
+// SYO_DATA may be equal, their host names are not. Letters, digits and "-" stand as they
+// are, the rest as "_".
+std::string tempPrefix()
+{
+    std::string host = rt::computerName();
+    for (char& c : host) {
+        const bool safe = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+        if (!safe)
+            c = '_';
+    }
+    return ".palv-" + (host.empty() ? std::string("_") : host) + "-";
+}
+
+// The process id of this host's temporary file name after its prefix ("<pid>-<n>.tmp").
+std::optional<pid_t> tempOwner(const std::string& rest)
+{
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || rest.size() < 4 || rest.compare(rest.size() - 4, 4, ".tmp") != 0)
+        return std::nullopt;
+    const std::string_view pid = std::string_view(rest).substr(0, dash);
+    const std::string_view serial = std::string_view(rest).substr(dash + 1, rest.size() - 4 - dash - 1);
+    if (!digits(pid) || !digits(serial))
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool processAlive(pid_t pid)
+{
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
 
 // ---- Contents -------------------------------------------------------------------------------
@@ -206,7 +243,7 @@ void writeStoredPrescription(const std::string& path, const std::vector<std::str
     // A short dot name: folder listings leave it out, and a long patient name still fits.
     static unsigned serial = 0;
     const std::string temp = (fs::path(path).parent_path() /
-                              (".palv-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp"))
+                              (tempPrefix() + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp"))
                                  .string();
     try {
         rt::writeLines(temp, clean);
@@ -216,6 +253,24 @@ void writeStoredPrescription(const std::string& path, const std::vector<std::str
     } catch (...) {
         std::remove(temp.c_str());
         throw;
+    }
+}
+
+void removeStaleSaveFiles()
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = tempPrefix();
+    std::error_code ec;
+    for (fs::directory_iterator it(dataPath("SYO_DATA\\"), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const std::optional<pid_t> pid = tempOwner(name.substr(prefix.size()));
+        std::error_code typeError;
+        if (!pid || processAlive(*pid) || !it->is_regular_file(typeError) || it->is_symlink(typeError))
+            continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);   // another terminal of this host may have taken it
     }
 }
 

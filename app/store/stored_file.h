@@ -146,8 +146,13 @@ RefillItems refillItems(const PrescriptionValues& v);
 // File errors are rt::Error with the system's numbers (63 missing path, 75 refused access).
 
 // Writes the lines, each ended by CR LF, through a temporary file in the same folder that is
-// renamed over the target: the old file stays whole until the new one is complete.
+// renamed over the target: the old file stays whole until the new one is complete. The
+// temporary name carries this host's name and this process's id.
 void writeStoredPrescription(const std::string& path, const std::vector<std::string>& lines);
+
+// Removes this host's temporary save files of SYO_DATA whose process has ended (a save cut
+// short by a crash or a power cut). Those of other hosts and of running processes stay.
+void removeStaleSaveFiles();
 
 // The lines as read (a bare LF also ends a line); fewer than 46 when the file is short.
 std::vector<std::string> readStoredPrescription(const std::string& path);

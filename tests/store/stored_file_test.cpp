@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,7 +9,12 @@
 #include "app/store/stored_file.h"
 #include "runtime/error.h"
 #include "runtime/files/text_file.h"
+#include "runtime/system/system.h"
 #include "runtime/text/text.h"
+
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace palvex;
 namespace fs = std::filesystem;
@@ -290,6 +296,84 @@ TEST_F(StoredFile, FailedSaveKeepsThePreviousFile)
     } catch (const rt::Error& e) {
         EXPECT_EQ(e.number(), rt::ERR_PATH);
     }
+}
+
+// This host's name as a temporary file name holds it.
+std::string hostInFileName()
+{
+    std::string host = rt::computerName();
+    for (char& c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+            c = '_';
+    return host;
+}
+
+// Two hosts share one SYO_DATA and may run processes of the same id: the temporary file of a
+// save carries the host as well, and leaves another host's alone.
+TEST_F(StoredFile, TemporarySaveFileNamesTheHostAndTheProcess)
+{
+    const fs::path folder = root / "SYO_DATA";
+    const std::string pid = std::to_string(::getpid());
+    std::vector<std::string> others;
+    for (int k = 1; k <= 3; ++k) {
+        others.push_back(".palv-" + pid + "-" + std::to_string(k) + ".tmp");   // no host in the name
+        others.push_back(".palv-" + hostInFileName() + "x-" + pid + "-" + std::to_string(k) + ".tmp");
+    }
+    for (const std::string& name : others)
+        std::ofstream(folder / name, std::ios::binary) << "other host";
+
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    writeStoredPrescription((folder / "2024_05_01_山田.palv").string(), storedLines(complete()));
+    std::vector<std::string> created;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            created.push_back(reinterpret_cast<inotify_event*>(p)->name);
+    ::close(watch);
+
+    ASSERT_EQ(created.size(), 1u);
+    const std::string prefix = ".palv-" + hostInFileName() + "-" + pid + "-";
+    EXPECT_EQ(created[0].rfind(prefix, 0), 0u) << created[0];
+    EXPECT_FALSE(fs::exists(folder / created[0]));
+    for (const std::string& name : others)
+        EXPECT_EQ(bytesOf(folder / name), "other host") << name;
+}
+
+// At start this host's leftovers of ended processes go; nothing else does.
+TEST_F(StoredFile, StaleTemporaryFilesOfThisHostGo)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = std::to_string(child);
+    const std::string own = ".palv-" + hostInFileName() + "-";
+
+    const fs::path folder = root / "SYO_DATA";
+    const std::vector<std::string> gone = {own + ended + "-1.tmp", own + ended + "-27.tmp"};
+    const std::vector<std::string> kept = {
+        own + std::to_string(::getpid()) + "-1.tmp",       // this process
+        own + std::to_string(::getppid()) + "-1.tmp",      // a running one
+        ".palv-" + hostInFileName() + "x-" + ended + "-1.tmp",   // another host
+        ".palv-" + ended + "-1.tmp",                        // a host cannot be told
+        own + ended + "-1.tmp.bak", own + ended + ".tmp", own + "x-1.tmp",
+        "2024_05_01_山田.palv",
+    };
+    for (const auto& names : {gone, kept})
+        for (const std::string& name : names)
+            std::ofstream(folder / name, std::ios::binary) << "x";
+    fs::create_directory(folder / (own + ended + "-2.tmp"));
+
+    removeStaleSaveFiles();
+    for (const std::string& name : gone)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder / (own + ended + "-2.tmp")));
+    EXPECT_TRUE(fs::is_directory(folder / "TUIK_DATA"));
 }
 
 TEST_F(StoredFile, MarksRewriteTheRecordInPlace)
