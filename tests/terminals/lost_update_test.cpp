@@ -57,9 +57,9 @@ TEST_F(LostUpdate, SecondTerminalCannotReplaceAnOpenFile)
     // 上書き保存 twice, each refused naming A's user; then a cancel keeps the form.
     fill("Rp1　Ｂの処方");
     M.CHANGE_COUNT = 2;
-    for (int i = 0; i < 3; ++i)
-        h.answer(rt::IDOK);
-    h.dialogs.answers.front() = rt::IDYES;
+    h.answer(rt::IDYES);
+    h.answer(rt::IDOK);
+    h.answer(rt::IDOK);
     presses = {"BUTTON142", "BUTTON133", "BUTTON133", "BUTTON135"};
     BUTTON16_ON();
     h.runQueue();
