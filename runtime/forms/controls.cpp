@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -68,15 +69,36 @@ int sortedPos(int count, const QString& t, ItemText itemText)
     return lo;
 }
 
+constexpr QChar kJoiner(0x2060);               // word joiner: no line break on either side
+
+bool isBlank(QChar c) { return c == QChar(' ') || c == QChar(0x3000) || c == QChar('\n'); }
+
+// A label breaks its lines after a run of blanks, and inside a run of other characters only
+// where that run alone is wider than the label (Qt would break between any two ideographs):
+// joiners hold each run together, and Qt breaks a run only when it fills a whole line.
+QString joinRuns(const QString& t)
+{
+    QString out;
+    out.reserve(t.size() * 2);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (i > 0 && !isBlank(t[i - 1]) && !isBlank(t[i]) && !t[i].isLowSurrogate())
+            out += kJoiner;
+        out += t[i];
+    }
+    return out;
+}
+
 // Multi-line text: CR LF between lines for the program, a bare LF inside Qt.
-QString toQt(const std::string& utf8)
+QString toQt(const std::string& utf8, bool label = false)
 {
     QString t = qs(utf8);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
+    return label ? joinRuns(t) : t;
 }
-std::string fromQt(QString t)
+std::string fromQt(QString t, bool label = false)
 {
+    if (label)
+        t.remove(kJoiner);
     t.replace(QChar('\n'), QStringLiteral("\r\n"));
     return us(t);
 }
@@ -179,7 +201,8 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
             e->document()->setDefaultTextOption(opt);
         }
         e->setReadOnly(d.style & S_READONLY);
-        e->setPlainText(toQt(d.text));
+        label_ = !d.enabled;
+        e->setPlainText(toQt(d.text, label_));
         lastText_ = e->toPlainText();
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
             changePos_ = pos;
@@ -210,6 +233,7 @@ void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
     w_ = l;
     l->setItemDelegate(new RowDelegate(l));
     l->setUniformItemSizes(true);
+    l->setTextElideMode(Qt::ElideNone);   // a row too long is cut at the edge, as the system's
     l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     l->setSelectionMode((d.style & S_MULTISEL) ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -240,6 +264,7 @@ void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
     combo_ = c;
     w_ = c;
     c->setEditable(false);
+    c->view()->setTextElideMode(Qt::ElideNone);
     // A user's pick, even of the item already chosen; never a change made by code.
     QObject::connect(c, &QComboBox::activated, watch_.get(), [this](int) {
         if (!coding_)
@@ -276,7 +301,7 @@ std::string ControlImpl::text() const
 {
     switch (kind_) {
     case Kind::Edit:
-        return edit_ ? fromQt(edit_->toPlainText()) : us(line_->text());
+        return edit_ ? fromQt(edit_->toPlainText(), label_) : us(line_->text());
     case Kind::Button:
     case Kind::Check:
     case Kind::Radio:
@@ -297,7 +322,7 @@ void ControlImpl::setText(const std::string& utf8)
     case Kind::Edit:
         if (edit_) {
             coding_ = true;
-            edit_->setPlainText(toQt(utf8));
+            edit_->setPlainText(toQt(utf8, label_));
             lastText_ = edit_->toPlainText();
             coding_ = false;
         } else {
@@ -445,7 +470,9 @@ void ControlImpl::applyColours()
         break;
     case Kind::Check:
     case Kind::Radio:
+        // Qt fills a button's background from Button, not Window.
         setAllGroups(p, QPalette::Window, back);
+        setAllGroups(p, QPalette::Button, back);
         setAllGroups(p, QPalette::WindowText, fore);
         break;
     case Kind::Button:
@@ -681,7 +708,7 @@ std::string ControlImpl::line(int index) const
             if (b.layout()->lineCount() == 0)
                 return {};
             const QTextLine l = b.layout()->lineAt(index - n);
-            return us(b.text().mid(l.textStart(), l.textLength()));
+            return fromQt(b.text().mid(l.textStart(), l.textLength()), label_);
         }
         n += lines;
     }

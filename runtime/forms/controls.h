@@ -124,6 +124,7 @@ private:
     bool shown_ = true;
     Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
 
+    bool label_ = false;             // a multi-line box made disabled: a label cell that code writes
     bool coding_ = false;            // code is changing the control: no event
     bool dead_ = false;
     bool keyNav_ = false;            // a key is being handled (lists: caret moves count)
