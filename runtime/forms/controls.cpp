@@ -69,36 +69,61 @@ int sortedPos(int count, const QString& t, ItemText itemText)
     return lo;
 }
 
-constexpr QChar kJoiner(0x2060);               // word joiner: no line break on either side
+bool isBlank(QChar c) { return c == QChar(' ') || c == QChar(0x3000); }
 
-bool isBlank(QChar c) { return c == QChar(' ') || c == QChar(0x3000) || c == QChar('\n'); }
-
-// A label breaks its lines after a run of blanks, and inside a run of other characters only
-// where that run alone is wider than the label (Qt would break between any two ideographs):
-// joiners hold each run together, and Qt breaks a run only when it fills a whole line.
-QString joinRuns(const QString& t)
+// A label's lines as the system's labels break them: after a run of blanks first (the blanks
+// hang at the line's end), and inside a run of other characters only where that run alone is
+// wider than the label. Qt would break between any two ideographs, and never after blanks
+// that open a line. The lines are joined by line separators, which Qt keeps as breaks.
+QString labelLines(const QString& text, const QFontMetricsF& fm, qreal width)
 {
     QString out;
-    out.reserve(t.size() * 2);
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (i > 0 && !isBlank(t[i - 1]) && !isBlank(t[i]) && !t[i].isLowSurrogate())
-            out += kJoiner;
-        out += t[i];
+    const QStringList paragraphs = text.split(QChar('\n'));
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        if (p > 0)
+            out += QChar('\n');
+        const QString& para = paragraphs[p];
+        QString line;
+        auto endLine = [&] {
+            out += line;
+            out += QChar(QChar::LineSeparator);
+            line.clear();
+        };
+        for (qsizetype i = 0; i < para.size();) {
+            qsizetype j = i;
+            const bool blanks = isBlank(para[i]);
+            while (j < para.size() && isBlank(para[j]) == blanks)
+                ++j;
+            const QString run = para.mid(i, j - i);
+            i = j;
+            if (blanks || fm.horizontalAdvance(line + run) <= width) {
+                line += run;
+                continue;
+            }
+            if (!line.isEmpty())
+                endLine();
+            for (const QChar c : run) {   // a run wider than the label: cut where it is full
+                if (!line.isEmpty() && !c.isLowSurrogate() && fm.horizontalAdvance(line + c) > width)
+                    endLine();
+                line += c;
+            }
+        }
+        out += line;
     }
     return out;
 }
 
 // Multi-line text: CR LF between lines for the program, a bare LF inside Qt.
-QString toQt(const std::string& utf8, bool label = false)
+QString toQt(const std::string& utf8)
 {
     QString t = qs(utf8);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return label ? joinRuns(t) : t;
+    return t;
 }
 std::string fromQt(QString t, bool label = false)
 {
     if (label)
-        t.remove(kJoiner);
+        t.remove(QChar(QChar::LineSeparator));
     t.replace(QChar('\n'), QStringLiteral("\r\n"));
     return us(t);
 }
@@ -202,7 +227,8 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         }
         e->setReadOnly(d.style & S_READONLY);
         label_ = !d.enabled;
-        e->setPlainText(toQt(d.text, label_));
+        labelText_ = d.text;
+        e->setPlainText(toQt(d.text));
         lastText_ = e->toPlainText();
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
             changePos_ = pos;
@@ -301,7 +327,9 @@ std::string ControlImpl::text() const
 {
     switch (kind_) {
     case Kind::Edit:
-        return edit_ ? fromQt(edit_->toPlainText(), label_) : us(line_->text());
+        if (label_)
+            return labelText_;
+        return edit_ ? fromQt(edit_->toPlainText()) : us(line_->text());
     case Kind::Button:
     case Kind::Check:
     case Kind::Radio:
@@ -322,7 +350,11 @@ void ControlImpl::setText(const std::string& utf8)
     case Kind::Edit:
         if (edit_) {
             coding_ = true;
-            edit_->setPlainText(toQt(utf8, label_));
+            labelText_ = utf8;
+            if (label_)
+                relabel();
+            else
+                edit_->setPlainText(toQt(utf8));
             lastText_ = edit_->toPlainText();
             coding_ = false;
         } else {
@@ -432,6 +464,7 @@ void ControlImpl::applyFont()
     if (!w_)
         return;
     w_->setFont(pixels_ ? pixelFont(face_, size_, bold_, italic_) : pointFont(face_, size_, bold_, italic_));
+    relabel();
     if (combo_)
         move(geom_.x(), geom_.y(), geom_.width(), comboDropH_);
 }
@@ -508,6 +541,20 @@ void ControlImpl::move(int x, int y, int w, int h)
 void ControlImpl::place()
 {
     w_->setGeometry(shown_ ? geom_ : geom_.translated(-32000, -32000));
+    relabel();
+}
+
+// A label's text laid out anew in its lines, for its font and width.
+void ControlImpl::relabel()
+{
+    if (!label_ || !edit_)
+        return;
+    settle(edit_);
+    const qreal width = edit_->viewport()->width() - 2 * edit_->document()->documentMargin();
+    const bool coding = coding_;
+    coding_ = true;
+    edit_->setPlainText(labelLines(toQt(labelText_), QFontMetricsF(edit_->font()), width));
+    coding_ = coding;
 }
 
 // ---- Check box, radio button -------------------------------------------------------------
