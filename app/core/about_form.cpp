@@ -85,6 +85,7 @@ rt::FormDef form4Def()
     f.outerH = 483;
     f.minimiseButton = false;
     f.centred = false;
+    f.left = 298, f.top = 205;
     f.back = kBackground;
     f.font = {kFormFace, 18};
     f.events = {"START", "MOUSEMOVE", "MOUSEDOWN", "QUERYCLOSE"};
@@ -132,7 +133,6 @@ void BUTTON25_ON()
     if (!aboutFormLoaded()) {
         form4Holder() = rt::createForm(form4Def());
         QWidget* w = form4Holder()->widget();
-        w->move(298, 205);
         // A title bar without system menu or close box.
         w->setWindowFlags((w->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                           ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));

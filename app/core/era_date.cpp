@@ -171,6 +171,29 @@ LastValidDate lastValidDate(std::string_view issueDate, std::string_view days)
     return {LastValidDate::Date, toEraDate(last)};
 }
 
+namespace {
+
+// The issue date read by byte position: the era's western year, "/", the month, "/", the
+// day, each part then read as a number. An era other than the three of an issue date, or a
+// date not in the two-digit form, reads as whatever stands at those bytes (year 0 for an
+// unknown era), so such a date gives a negative age rather than none.
+WesternDate issueDateByBytes(std::string_view text)
+{
+    std::string t = rt::trimBlanks(text);
+    if (t.empty())
+        t = todayEraDate();
+    try {
+        const auto base = issueEraBase(rt::midB(t, 1, 4));
+        const std::string year = base ? std::to_string(*base + number(rt::midB(t, 5, 2))) : "";
+        const std::string w = year + "/" + rt::midB(t, 9, 2) + "/" + rt::midB(t, 13, 2);
+        return {number(rt::midB(w, 1, 4)), number(rt::midB(w, 6, 2)), number(rt::midB(w, 9, 2))};
+    } catch (const rt::Error&) {
+        return {0, 0, 0};   // characters CP932 cannot hold: no date at all
+    }
+}
+
+} // namespace
+
 std::string AGE_AT_ISSUE(std::string_view era, std::string_view year, std::string_view month,
                          std::string_view day, std::string_view issueDate)
 {
@@ -179,13 +202,11 @@ std::string AGE_AT_ISSUE(std::string_view era, std::string_view year, std::strin
     const auto base = eraBase(era);
     if (!base)
         return {};
-    const auto issue = parseEraDate(issueDate);
-    if (!issue)
-        return {};
+    const WesternDate issue = issueDateByBytes(issueDate);
 
     const int birthMonth = number(month), birthDay = number(day);
-    int age = issue->year - (*base + number(year));
-    if (birthMonth > issue->month || (birthMonth == issue->month && birthDay > issue->day))
+    int age = issue.year - (*base + number(year));
+    if (birthMonth > issue.month || (birthMonth == issue.month && birthDay > issue.day))
         --age;
     return std::to_string(age);
 }

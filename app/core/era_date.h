@@ -63,8 +63,9 @@ LastValidDate lastValidDate(std::string_view issueDate, std::string_view days);
 // The patient's age in whole years at the issue date from the texts of the four birth-date
 // boxes: "35", "0", "-1". The birthday itself counts as reached; month and day are compared
 // as numbers, so 29 February is reached on 1 March of a common year.
-// Empty when a birth part is blank, the birth era is none of the five, or the issue date is
-// not a date parseEraDate() reads. The caller fills an empty issue date with today first.
+// Empty when a birth part is blank or the birth era is none of the five. The issue date is
+// read by byte position: one of another era reads as year 0 and gives a negative age; an
+// empty one counts as today (the caller writes today's date into the box first).
 std::string AGE_AT_ISSUE(std::string_view era, std::string_view year, std::string_view month,
                          std::string_view day, std::string_view issueDate);
 

@@ -58,6 +58,7 @@ rt::FormDef form3Def()
     using rt::Kind;
     rt::FormDef f = masterForm("FORM3", "所在地及び名称", 468, 268);
     f.centred = false;
+    f.left = 278, f.top = 325;
     rt::ControlDef input = control("EDIT56", Kind::Edit, 156, 42, 288, 84, {"SETFOCUS"},
                                    rt::S_MULTILINE | rt::S_VSCROLL);
     input.back = rt::Rgb{255, 255, 255};

@@ -24,7 +24,7 @@ void BUTTON7_ON()
 {
     MASTER_DATA_CAUTION();
     if (!FORM3_HOLDER().loaded())
-        FORM3_HOLDER().load().widget()->move(278, 325);
+        FORM3_HOLDER().load();
     M.MAINFORM->setEnabled(false);
 }
 

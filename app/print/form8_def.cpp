@@ -88,6 +88,7 @@ rt::FormDef form8Def()
     f.outerH = 940;
     f.minimiseButton = false;
     f.centred = false;
+    f.left = 18, f.top = 35;
     f.back = rt::colour::background;
     f.font = {kForm8Mincho, 18};
     f.events = {"START", "MOUSEUP", "QUERYCLOSE"};

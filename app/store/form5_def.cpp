@@ -43,11 +43,21 @@ ControlDef titled(ControlDef d, const char* text)
     return d;
 }
 
+// A status option: its caption in a face that its 18-pixel-high box holds whole, bold (the
+// chosen status) as well as regular.
+ControlDef statusRadio(const char* name, int x, int w, const char* caption)
+{
+    ControlDef d = titled(ctl(Kind::Radio, name, x, 792, w, 18, {"ON"}), caption);
+    d.font.points = 11;
+    return d;
+}
+
 } // namespace
 
 const std::vector<Form5Text>& form5Texts()
 {
     static const std::vector<Form5Text> texts = {
+        {"LIST3", 18, nullptr},
         {"EDIT72", 18, "No."},
         {"EDIT73", 18, "氏  名"},
         {"EDIT93", 18, "ファイル更新日時"},
@@ -99,6 +109,7 @@ rt::FormDef form5Def()
     f.outerW = 1250;
     f.outerH = 940;
     f.centred = false;
+    f.left = 18, f.top = 33;
     f.back = rt::Rgb{241, 245, 250};
     f.font = {kForm5Mincho, 18};
     f.events = {"START", "MOUSEUP"};
@@ -134,9 +145,9 @@ rt::FormDef form5Def()
     addLimitRadios(c, kLimitRadios, kForm5Mincho);
     c.push_back(label("EDIT90", 18, 744, 1206, 24));
     c.push_back(label("EDIT166", 18, 780, 216, 32));
-    c.push_back(styled(titled(ctl(Kind::Radio, "RADIO13", 270, 792, 168, 18, {"ON"}), "処方箋業務完了(済)"), rt::S_GROUP));
-    c.push_back(titled(ctl(Kind::Radio, "RADIO14", 462, 792, 186, 18, {"ON"}), "属性入力のみ完了(属)"));
-    c.push_back(titled(ctl(Kind::Radio, "RADIO15", 672, 792, 150, 18, {"ON"}), "次回再度編集(＊)"));
+    c.push_back(styled(statusRadio("RADIO13", 270, 168, "処方箋業務完了(済)"), rt::S_GROUP));
+    c.push_back(statusRadio("RADIO14", 462, 186, "属性入力のみ完了(属)"));
+    c.push_back(statusRadio("RADIO15", 672, 150, "次回再度編集(＊)"));
     c.push_back(ctl(Kind::Button, "BUTTON145", 846, 780, 132, 33, {"ON"}));
     c.push_back(label("EDIT167", 984, 780, 240, 32));
     c.push_back(label("EDIT108", 18, 828, 330, 17));

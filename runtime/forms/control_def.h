@@ -55,6 +55,7 @@ struct FormDef {
     int outerW = 0, outerH = 0;     // outer size; the client area is what positions count in
     bool minimiseButton = true;
     bool centred = true;
+    int left = 0, top = 0;          // the window's place on the screen when not centred
     std::optional<Rgb> back;
     FontDef font;                   // default font of the controls
     std::vector<std::string> events; // "START", "RESIZE", "CLICK", "MOUSEUP", "QUERYCLOSE"

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -68,6 +69,50 @@ int sortedPos(int count, const QString& t, ItemText itemText)
     return lo;
 }
 
+bool isBlank(QChar c) { return c == QChar(' ') || c == QChar(0x3000); }
+
+// A label's lines as the system's labels break them: after a run of blanks first (the blanks
+// hang at the line's end), and inside a run of other characters only where that run alone is
+// wider than the label. Qt would break between any two ideographs, and never after blanks
+// that open a line. The lines are joined by line separators, which Qt keeps as breaks.
+QString labelLines(const QString& text, const QFontMetricsF& fm, qreal width)
+{
+    QString out;
+    const QStringList paragraphs = text.split(QChar('\n'));
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        if (p > 0)
+            out += QChar('\n');
+        const QString& para = paragraphs[p];
+        QString line;
+        auto endLine = [&] {
+            out += line;
+            out += QChar(QChar::LineSeparator);
+            line.clear();
+        };
+        for (qsizetype i = 0; i < para.size();) {
+            qsizetype j = i;
+            const bool blanks = isBlank(para[i]);
+            while (j < para.size() && isBlank(para[j]) == blanks)
+                ++j;
+            const QString run = para.mid(i, j - i);
+            i = j;
+            if (blanks || fm.horizontalAdvance(line + run) <= width) {
+                line += run;
+                continue;
+            }
+            if (!line.isEmpty())
+                endLine();
+            for (const QChar c : run) {   // a run wider than the label: cut where it is full
+                if (!line.isEmpty() && !c.isLowSurrogate() && fm.horizontalAdvance(line + c) > width)
+                    endLine();
+                line += c;
+            }
+        }
+        out += line;
+    }
+    return out;
+}
+
 // Multi-line text: CR LF between lines for the program, a bare LF inside Qt.
 QString toQt(const std::string& utf8)
 {
@@ -75,8 +120,10 @@ QString toQt(const std::string& utf8)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
 }
-std::string fromQt(QString t)
+std::string fromQt(QString t, bool label = false)
 {
+    if (label)
+        t.remove(QChar(QChar::LineSeparator));
     t.replace(QChar('\n'), QStringLiteral("\r\n"));
     return us(t);
 }
@@ -179,6 +226,8 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
             e->document()->setDefaultTextOption(opt);
         }
         e->setReadOnly(d.style & S_READONLY);
+        label_ = !d.enabled;
+        labelText_ = d.text;
         e->setPlainText(toQt(d.text));
         lastText_ = e->toPlainText();
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
@@ -210,6 +259,7 @@ void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
     w_ = l;
     l->setItemDelegate(new RowDelegate(l));
     l->setUniformItemSizes(true);
+    l->setTextElideMode(Qt::ElideNone);   // a row too long is cut at the edge, as the system's
     l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     l->setSelectionMode((d.style & S_MULTISEL) ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -240,6 +290,7 @@ void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
     combo_ = c;
     w_ = c;
     c->setEditable(false);
+    c->view()->setTextElideMode(Qt::ElideNone);
     // A user's pick, even of the item already chosen; never a change made by code.
     QObject::connect(c, &QComboBox::activated, watch_.get(), [this](int) {
         if (!coding_)
@@ -276,6 +327,8 @@ std::string ControlImpl::text() const
 {
     switch (kind_) {
     case Kind::Edit:
+        if (label_)
+            return labelText_;
         return edit_ ? fromQt(edit_->toPlainText()) : us(line_->text());
     case Kind::Button:
     case Kind::Check:
@@ -297,7 +350,11 @@ void ControlImpl::setText(const std::string& utf8)
     case Kind::Edit:
         if (edit_) {
             coding_ = true;
-            edit_->setPlainText(toQt(utf8));
+            labelText_ = utf8;
+            if (label_)
+                relabel();
+            else
+                edit_->setPlainText(toQt(utf8));
             lastText_ = edit_->toPlainText();
             coding_ = false;
         } else {
@@ -407,6 +464,7 @@ void ControlImpl::applyFont()
     if (!w_)
         return;
     w_->setFont(pixels_ ? pixelFont(face_, size_, bold_, italic_) : pointFont(face_, size_, bold_, italic_));
+    relabel();
     if (combo_)
         move(geom_.x(), geom_.y(), geom_.width(), comboDropH_);
 }
@@ -445,7 +503,9 @@ void ControlImpl::applyColours()
         break;
     case Kind::Check:
     case Kind::Radio:
+        // Qt fills a button's background from Button, not Window.
         setAllGroups(p, QPalette::Window, back);
+        setAllGroups(p, QPalette::Button, back);
         setAllGroups(p, QPalette::WindowText, fore);
         break;
     case Kind::Button:
@@ -481,6 +541,20 @@ void ControlImpl::move(int x, int y, int w, int h)
 void ControlImpl::place()
 {
     w_->setGeometry(shown_ ? geom_ : geom_.translated(-32000, -32000));
+    relabel();
+}
+
+// A label's text laid out anew in its lines, for its font and width.
+void ControlImpl::relabel()
+{
+    if (!label_ || !edit_)
+        return;
+    settle(edit_);
+    const qreal width = edit_->viewport()->width() - 2 * edit_->document()->documentMargin();
+    const bool coding = coding_;
+    coding_ = true;
+    edit_->setPlainText(labelLines(toQt(labelText_), QFontMetricsF(edit_->font()), width));
+    coding_ = coding;
 }
 
 // ---- Check box, radio button -------------------------------------------------------------
@@ -681,7 +755,7 @@ std::string ControlImpl::line(int index) const
             if (b.layout()->lineCount() == 0)
                 return {};
             const QTextLine l = b.layout()->lineAt(index - n);
-            return us(b.text().mid(l.textStart(), l.textLength()));
+            return fromQt(b.text().mid(l.textStart(), l.textLength()), label_);
         }
         n += lines;
     }

@@ -90,6 +90,7 @@ private:
     void place();
     void applyFont();
     void applyColours();
+    void relabel();
     void onEditChanged();
     void limitEdit();
     void failList();                 // leaves no item chosen and raises ERR_LIST
@@ -124,6 +125,8 @@ private:
     bool shown_ = true;
     Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
 
+    bool label_ = false;             // a multi-line box made disabled: a label cell that code writes
+    std::string labelText_;          // its text as written, without the breaks of its lines
     bool coding_ = false;            // code is changing the control: no event
     bool dead_ = false;
     bool keyNav_ = false;            // a key is being handled (lists: caret moves count)

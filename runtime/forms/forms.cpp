@@ -183,6 +183,8 @@ FormImpl::FormImpl(const FormDef& def)
             const int top = (g.top() + g.top() + g.height()) / 2 - outerH / 2;
             win_->move(left, top);
         }
+    } else {
+        win_->move(def.left, def.top);
     }
 
     QButtonGroup* radios = nullptr;

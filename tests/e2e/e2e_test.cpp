@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <unistd.h>
+
+#include "runtime/text/text.h"
 
 namespace {
 
@@ -137,6 +140,31 @@ protected:
         return text + QByteArray(1900 - text.size(), ' ') + QByteArray(100, '\0');
     }
     QImage screen() const { return readFrameBuffer(fb_.filePath("Xvfb_screen0")); }
+    // A left click at a point of the screen, as the X server's test extension delivers it.
+    bool click(QPoint at) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        return p.waitForFinished(5000) && p.exitCode() == 0;
+    }
+    void writeFile(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(prog_.filePath(relative)).path());
+        QFile f(prog_.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static void saveArtifact(const QImage& shot, const QString& name)
+    {
+        const QByteArray dir = qgetenv("PALVEX_ARTIFACTS");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(dir) + "/e2e");
+        shot.save(QString::fromLocal8Bit(dir) + "/e2e/" + name);
+    }
 
     QTemporaryDir prog_, fb_, runtime_;
     QString display_;
@@ -207,6 +235,83 @@ TEST_F(EndToEnd, LauncherBringsUpTheMainWindowAndRefusesASecondCopy)
     QFile f(prog_.filePath("USER_NAME"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), userName);
+}
+
+// The file-open form over stored prescriptions: every status mark and the in-use mark stand in
+// the status column, whole, under its head.
+TEST_F(EndToEnd, FileOpenFormShowsTheStatusMarksOfTheStoredPrescriptions)
+{
+    if (!QFileInfo::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    // Five stored prescriptions (four with a status), a user name, another terminal's record.
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(PALVEX_FIXTURES) / "browser";
+    for (const auto& e : fs::recursive_directory_iterator(fixtures))
+        if (e.is_regular_file()) {
+            QFile in(QString::fromStdString(e.path().string()));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            writeFile(QString::fromStdString(fs::relative(e.path(), fixtures).string()), in.readAll());
+        }
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    writeFile("USER_NAME", pathRecord(QByteArray::fromStdString(rt::toSjis("山田_" + std::string(host)))));
+    writeFile("USERS/鈴木_PC2", pathRecord(QByteArray::fromStdString(rt::toSjis("SYO_DATA/2024_06_03_山田　太郎.palv"))));
+
+    start("PALVEX");
+    const QPoint mainClient(kScreenW / 2 - 1024 / 2, kScreenH / 2 - 1010 / 2);
+    const QRgb background = qRgb(241, 245, 250) & 0xffffff;
+    auto isBackground = [&](const QImage& img, QPoint p) { return (img.pixel(p) & 0xffffff) == background; };
+    ASSERT_TRUE(waitFor([&] { QImage s = screen(); return !s.isNull() && isBackground(s, mainClient + QPoint(10, 990 - 28)); },
+                        20000)) << "the main window did not come up";
+    // FORM5 at (18, 33): its list (18, 198, 1206 x 544) white over the form's background.
+    const QPoint form5(18, 33);
+    const QRect list = QRect(18, 198, 1206, 544).translated(form5);
+    QImage shot;
+    auto form5Up = [&] {
+        shot = screen();
+        return !shot.isNull() && (shot.pixel(list.center()) & 0xffffff) == 0xffffff &&
+               isBackground(shot, form5 + QPoint(5, 400)) && isBackground(shot, form5 + QPoint(1235, 400));
+    };
+    // The main window's open button (138, 888, 168 x 54), clicked again while the start-up may
+    // still hold the window disabled.
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        QThread::msleep(1000);
+        ASSERT_TRUE(click(mainClient + QPoint(138 + 84, 888 + 27)));
+        opened = waitFor(form5Up, 5000);
+    }
+    ASSERT_TRUE(opened) << "the file-open form did not open in its place";
+    QThread::msleep(1500);   // the rows
+    shot = screen();
+    saveArtifact(shot, "form5.png");
+
+    // The rows, found by their numbers in the No. column (18, 42 wide).
+    auto inkRuns = [&](QRect area) {
+        std::vector<std::pair<int, int>> runs;   // first and last y of each row of ink
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            bool ink = false;
+            for (int x = area.left(); x <= area.right() && !ink; ++x)
+                ink = qGray(shot.pixel(x, y)) < 128;
+            // A glyph's own gaps (the bar and dot of "！", the top of "5") stay inside its run.
+            if (ink && (runs.empty() || runs.back().second < y - 4))
+                runs.push_back({y, y});
+            else if (ink)
+                runs.back().second = y;
+        }
+        return runs;
+    };
+    const auto rows = inkRuns(QRect(22, 200, 30, 540).translated(form5));
+    std::string found;
+    for (const auto& [top, bottom] : rows)
+        found += " " + std::to_string(top) + ".." + std::to_string(bottom);
+    ASSERT_EQ(rows.size(), 5u) << "rows numbered in the list:" << found;
+    // The status column, under the head "ｽﾃｰﾀｽ" (1140, 84 wide, the list's edge at 1224):
+    // 属, ！ and ＊ in the first three rows, the fourth and fifth without a status.
+    const bool expected[5] = {true, true, true, false, false};
+    for (int r = 0; r < 5; ++r) {
+        const QRect band(form5.x() + 1140, rows[r].first - 2, 78, rows[r].second - rows[r].first + 5);
+        EXPECT_EQ(!inkRuns(band).empty(), expected[r]) << "row " << r + 1;
+    }
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(Birth, AgeAtIssueCountsTheBirthdayAsReached)
         {HEISEI, 4, 2, 29, "令和07年03月01日", "33", false},
         {SHOWA, 64, 12, 31, "令和07年04月15日", "35", false},  // 昭和64 read as 1989
         {REIWA, 1, 2, 31, "令和07年03月01日", "6", false},     // a day the month lacks
-        {HEISEI, 2, 4, 15, "2025/04/15", "", false},            // no era date: no age, no blame
+        {HEISEI, 2, 4, 15, "2025/04/15", "-1991", true},        // no era date: year 0, warned
         {HEISEI, 2, 6, 3, "", "34", false},                     // empty: today, 2024-06-03
     };
     for (const auto& c : cases) {

@@ -172,13 +172,21 @@ TEST_F(EraDate, AgeAtIssue)
         {"平成", "02", " 4", "  ", "令和07年04月15日", ""},
         {"", "02", " 4", " 15", "令和07年04月15日", ""},
         {"西暦", "02", " 4", " 15", "令和07年04月15日", ""},
-        {"平成", "02", " 4", " 15", "2025/04/15", ""},            // issue date not readable: no age
-        {"平成", "02", " 4", " 15", "令和7年4月15日", ""},
-        {"平成", "02", " 4", " 15", "", ""},
+        // An issue date read by byte position: another era is year 0, so the age is negative
+        // and the birth-date check warns; stray bytes read as 0.
+        {"平成", "02", " 4", " 15", "2025/04/15", "-1991"},
+        {"平成", "02", " 4", " 15", "大正07年04月15日", "-1990"},
+        {"平成", "02", " 4", " 15", "令和7年4月15日", "34"},       // month and day read as 0
+        {"平成", "02", " 4", " 15", "令和07年4月15日", "34"},
+        {"平成", "02", " 4", " 15", "令和元年04月15日", "28"},     // 元 reads as year 0: 2018
+        {"平成", "02", " 4", " 15", "😀", "-1991"},
+        {"平成", "02", " 4", " 15", "", "36"},                     // today, pinned below
     };
+    rt::pinToday(rt::Date{2026, 12, 17});
     for (const auto& c : cases)
         EXPECT_EQ(AGE_AT_ISSUE(c.era, c.y, c.m, c.d, c.issue), c.age)
             << c.era << c.y << "/" << c.m << "/" << c.d << " at " << c.issue;
+    rt::pinToday(std::nullopt);
 }
 
 } // namespace

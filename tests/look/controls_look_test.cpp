@@ -1,0 +1,142 @@
+// What the controls show: labels break their lines as the system's do, check boxes and option
+// buttons are filled with their back colour, and lists and drop-downs cut a long text at their
+// edge instead of ending it in "…".
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+#include "tests/look/text_recorder.h"
+#include "tests/support/harness.h"
+
+using namespace rt;
+using palvex::test::TextRecorder;
+using rt::test::Harness;
+
+namespace {
+
+ControlDef control(const char* name, Kind kind, int x, int y, int w, int h)
+{
+    ControlDef d;
+    d.name = name;
+    d.kind = kind;
+    d.x = x, d.y = y, d.w = w, d.h = h;
+    d.font = {"ＭＳ 明朝", 12};
+    return d;
+}
+
+ControlDef label(const char* name, int x, int y, int w, int h)
+{
+    ControlDef d = control(name, Kind::Edit, x, y, w, h);
+    d.style = S_MULTILINE | S_CENTRED;
+    d.enabled = false;
+    return d;
+}
+
+FormDef lookForm()
+{
+    FormDef f;
+    f.name = "LOOKFORM";
+    f.outerW = 606, f.outerH = 428;
+    f.font = {"ＭＳ 明朝", 12};
+    ControlDef check = control("CHECK1", Kind::Check, 10, 10, 120, 18);
+    check.text = "変更";
+    ControlDef greenCheck = control("CHECK2", Kind::Check, 10, 40, 120, 18);
+    greenCheck.back = Rgb{204, 249, 155};
+    ControlDef radio = control("RADIO1", Kind::Radio, 10, 70, 120, 18);
+    radio.text = "済";
+    ControlDef list = control("LIST1", Kind::List, 150, 10, 160, 100);
+    list.font = {"ＭＳ ゴシック", 12};
+    ControlDef combo = control("COMBO1", Kind::Combo, 150, 130, 120, 200);
+    f.controls = {check, greenCheck, radio, list, combo,
+                  label("EDIT1", 330, 10, 66, 43), label("EDIT2", 400, 10, 66, 60), label("EDIT3", 470, 10, 120, 43)};
+    return f;
+}
+
+std::vector<std::string> shownLines(Control& c)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < c.lineCount(); ++i)
+        out.push_back(rt::trimBlanks(c.line(i)));
+    return out;
+}
+
+} // namespace
+
+// A label breaks after a run of blanks first; a run of other characters breaks only where it is
+// wider than the label by itself.
+TEST(Look, LabelsBreakAfterBlanksAndInsideARunOnlyWhenItIsWiderThanTheLabel)
+{
+    Harness h;
+    auto form = h.build(lookForm());
+    const struct {
+        const char* label;
+        int pixels;
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"EDIT1", 14, "       変更不可", {"", "変更不可"}},
+        {"EDIT1", 14, "       患者希望", {"", "患者希望"}},
+        {"EDIT3", 14, "処方箋 ファイル更新日時", {"処方箋", "ファイル更新日時"}},
+        {"EDIT2", 14, "あいうえおかきくけこ", {"あいうえ", "おかきく", "けこ"}},
+        {"EDIT3", 12, "保険医療機関の\r\n所在地及び名称", {"保険医療機関の", "所在地及び名称"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Control& l = form->control(c.label);
+        l.setFontSize(c.pixels);
+        l.setText(c.text);
+        EXPECT_EQ(l.text(), c.text);   // the program reads back what it wrote
+        EXPECT_EQ(shownLines(l), c.lines);
+    }
+}
+
+TEST(Look, CheckBoxesAndOptionButtonsAreFilledWithTheirBackColour)
+{
+    Harness h;
+    auto form = h.build(lookForm());
+    const struct { const char* name; QColor back; } cases[] = {
+        {"CHECK1", QColor(241, 246, 250)},   // the kind's default
+        {"CHECK2", QColor(204, 249, 155)},   // the table's
+        {"RADIO1", QColor(241, 246, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = form->control(c.name).widget();
+        const QImage shot = w->grab().toImage();
+        // Right of the caption and below it: nothing but the fill.
+        for (QPoint p : {QPoint(shot.width() - 3, shot.height() / 2), QPoint(shot.width() - 20, shot.height() - 2),
+                         QPoint(shot.width() / 2, 0)})
+            EXPECT_EQ(shot.pixelColor(p), c.back) << p.x() << "," << p.y();
+    }
+    form->control("CHECK1").setBackColour(Rgb{253, 233, 210});
+    EXPECT_EQ(form->control("CHECK1").widget()->grab().toImage().pixelColor(115, 9), QColor(253, 233, 210));
+}
+
+TEST(Look, ListsAndDropDownsCutALongTextAtTheirEdge)
+{
+    Harness h;
+    auto form = h.build(lookForm());
+    Control& list = form->control("LIST1");
+    // Twenty black squares: wider than the list; the last one visible must be a square, not "…".
+    const std::string squares = "■■■■■■■■■■■■■■■■■■■済";
+    list.addItem(squares);
+    list.addItem("短い行");
+    for (const auto& d : TextRecorder::of(list.widget()))
+        EXPECT_FALSE(d.text.contains(QChar(0x2026))) << d.text.toStdString();
+    auto* view = qobject_cast<QListWidget*>(list.widget());
+    const QRect row = view->visualItemRect(view->item(0));
+    const QImage shot = view->viewport()->grab().toImage();
+    // The top third of the row's last few pixels: a square's ink; "…" would leave it blank.
+    int ink = 0;
+    for (int x = view->viewport()->width() - 6; x < view->viewport()->width(); ++x)
+        for (int y = row.top() + 2; y < row.top() + row.height() / 3; ++y)
+            ink += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 0);
+
+    Control& combo = form->control("COMBO1");
+    combo.addItem("長谷川　由美子様方　東京都千代田区");
+    combo.setListIndex(0);
+    for (const auto& d : TextRecorder::of(combo.widget()))
+        EXPECT_FALSE(d.text.contains(QChar(0x2026))) << d.text.toStdString();
+}
