@@ -210,17 +210,24 @@ TEST_F(EndToEnd, LauncherBringsUpTheMainWindowAndRefusesASecondCopy)
         return n;
     };
     EXPECT_TRUE(waitFor([&] { return backgroundPixels() > 10000; }, 10000));
-    QDir().mkpath(QString(PALVEX_BIN_DIR) + "/../artifacts");
-    shot.save(QString(PALVEX_BIN_DIR) + "/../artifacts/main_window.png");
     // No window manager here, so no frame: the picture's background fills exactly the client
     // area of the 1024 x 1010 window (a 3-pixel border and a 22-pixel caption taken off),
-    // centred on the screen by its outer size.
+    // centred on the screen by its outer size. A loaded machine may show it half painted first.
+    const QRect expected(kScreenW / 2 - 1024 / 2, kScreenH / 2 - 1010 / 2, 1024 - 6, 1010 - 28);
     QRect client;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if ((shot.pixel(x, y) & 0xffffff) == (background & 0xffffff))
-                client |= QRect(x, y, 1, 1);
-    EXPECT_EQ(client, QRect(kScreenW / 2 - 1024 / 2, kScreenH / 2 - 1010 / 2, 1024 - 6, 1010 - 28));
+    auto clientArea = [&] {
+        shot = screen();
+        client = QRect();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if ((shot.pixel(x, y) & 0xffffff) == (background & 0xffffff))
+                    client |= QRect(x, y, 1, 1);
+        return client == expected;
+    };
+    waitFor(clientArea, 10000);
+    QDir().mkpath(QString(PALVEX_BIN_DIR) + "/../artifacts");
+    shot.save(QString(PALVEX_BIN_DIR) + "/../artifacts/main_window.png");
+    EXPECT_EQ(client, expected);
 
     const QByteArray userName = [&] {
         QFile f(prog_.filePath("USER_NAME"));
