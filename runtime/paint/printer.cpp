@@ -1,5 +1,7 @@
 #include "runtime/paint/printer.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cups/cups.h>
 
 #include "runtime/error.h"
 #include "runtime/paint/form_picture.h"
@@ -27,9 +33,123 @@ QPageSize pageSize(Paper paper)
     return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::A5);
 }
 
+// Qt's dialog, watched for what it does not tell: whether the user picked a paper in its
+// printer properties. On accept Qt may leave the queue's default paper on the printer instead
+// of the one it was preset to, so only a paper the user picked himself may stand.
+class QtPrintDialog final : public QObject {
+public:
+    bool exec(QPrinter& printer, QWidget* parent)
+    {
+        QPrintDialog dialog(&printer, parent);
+        dialog_ = &dialog;
+        // The whole prescription is one job: no page range, no selection, no collate choice.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+        qApp->installEventFilter(this);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        qApp->removeEventFilter(this);
+        dialog_ = nullptr;
+        return accepted;
+    }
+    bool paperChosen() const { return chosen_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QDialog*>(watched); box && box != dialog_ && inDialog(box))
+                watchProperties(box);
+        return false;
+    }
+
+private:
+    bool inDialog(const QObject* o) const
+    {
+        for (o = o->parent(); o; o = o->parent())
+            if (o == dialog_)
+                return true;
+        return false;
+    }
+
+    void watchProperties(QDialog* properties)
+    {
+        for (QComboBox* combo : properties->findChildren<QComboBox*>("pageSizeCombo"))
+            connect(combo, &QComboBox::activated, this, &QtPrintDialog::paperPicked, Qt::UniqueConnection);
+        connect(properties, &QDialog::finished, this, &QtPrintDialog::propertiesClosed, Qt::UniqueConnection);
+    }
+    void paperPicked() { picked_ = true; }
+    void propertiesClosed(int result)
+    {
+        if (result == QDialog::Accepted && picked_)
+            chosen_ = true;
+        picked_ = false;
+    }
+
+    QPrintDialog* dialog_ = nullptr;
+    bool picked_ = false;
+    bool chosen_ = false;
+};
+
+// The queue Qt's CUPS engine sends to is named "queue" or "queue/instance".
+struct QueueName {
+    QByteArray name, instance;
+    explicit QueueName(const QString& printerName)
+    {
+        const qsizetype slash = printerName.indexOf(u'/');
+        name = printerName.left(slash).toLocal8Bit();
+        if (slash >= 0)
+            instance = printerName.mid(slash + 1).toLocal8Bit();
+    }
+};
+
+// Why the queue would not take a job now; empty when it would. A stopped queue that accepts
+// jobs keeps them until it is started again, as CUPS intends: that is no refusal.
+std::string queueRefusal(const QString& printerName)
+{
+    const QueueName q(printerName);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, q.name.constData(),
+                                         q.instance.isEmpty() ? nullptr : q.instance.constData());
+    if (!dest)
+        return "printer not reachable: " + printerName.toStdString() + ": " + cupsLastErrorString();
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refuses = accepting && std::string(accepting) == "false";
+    cupsFreeDests(1, dest);
+    return refuses ? "printer not accepting jobs: " + printerName.toStdString() : std::string();
+}
+
+// Qt hands the finished document to CUPS and keeps no result: the submission's outcome is the
+// last one libcups recorded on this thread.
+std::string submissionFailure()
+{
+    if (cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST)
+        return {};
+    return std::string("the print system did not take the job: ") + cupsLastErrorString();
+}
+
+// Qt's CUPS engine cannot withdraw a document: ending the painter, which nothing avoids, sends
+// whatever was drawn. A copy count of 0 makes the scheduler refuse the job, so no part of a
+// failed job is printed before the user tries again.
+void spoilSubmission(QPrinter& printer)
+{
+    const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);   // Qt's own key
+    printer.printEngine()->setProperty(QPrintEngine::PPK_CopyCount, 1);        // Qt adds no other count
+    QStringList options = printer.printEngine()->property(cupsOptions).toStringList();
+    options << "copies" << "0";
+    printer.printEngine()->setProperty(cupsOptions, options);
+}
+
 } // namespace
 
 void setPrintDialogProvider(PrintDialogProvider* provider) { g_provider = provider; }
+
+bool printerInstalled()
+{
+    if (g_provider)
+        return g_provider->printerInstalled();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool PrintDialogProvider::printerInstalled() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 bool PdfPrintDialog::exec(QPrinter& printer, QWidget*)
 {
@@ -100,12 +220,24 @@ Printer::~Printer()
 
 bool Printer::showDialog(QWidget* parent)
 {
-    if (g_provider)
-        return g_provider->exec(d->printer, parent);
-    QPrintDialog dialog(&d->printer, parent);
-    // The whole prescription is one job: no page range, no selection, no collate choice.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
+    const QPageSize preset = d->printer.pageLayout().pageSize();
+    bool chosen = false;
+    if (g_provider) {
+        if (!g_provider->exec(d->printer, parent))
+            return false;
+        chosen = g_provider->paperChosen();
+    } else {
+        QtPrintDialog dialog;
+        if (!dialog.exec(d->printer, parent))
+            return false;
+        chosen = dialog.paperChosen();
+    }
+    if (!chosen)
+        d->printer.setPageSize(preset);
+    d->printer.setPageOrientation(QPageLayout::Portrait);
+    // A range Qt kept from an earlier job would print part of this one.
+    d->printer.setPrintRange(QPrinter::AllPages);
+    return true;
 }
 
 void Printer::beginDocument(const std::string& name)
@@ -125,6 +257,8 @@ void Printer::beginDocument(const std::string& name)
             throw Error(ERR_ACCESS, "cannot write " + file.toStdString());
     } else if (!d->printer.isValid()) {
         throw Error(ERR_ACCESS, "printer not reachable: " + d->printer.printerName().toStdString());
+    } else if (const std::string refusal = queueRefusal(d->printer.printerName()); !refusal.empty()) {
+        throw Error(ERR_ACCESS, refusal);
     }
     if (!d->painter.begin(&d->printer))
         throw Error(d->toFile() ? ERR_ACCESS : ERR_PRINTER, "cannot begin the document");
@@ -146,6 +280,9 @@ void Printer::endDocument()
     d->open = false;
     if (!d->painter.end())
         throw Error(ERR_PRINTER, "cannot end the document");
+    if (!d->toFile())
+        if (const std::string failure = submissionFailure(); !failure.empty())
+            throw Error(ERR_ACCESS, failure);
 }
 
 void Printer::abort()
@@ -153,8 +290,9 @@ void Printer::abort()
     if (!d->open)
         return;
     d->open = false;
-    // Qt's CUPS engine cannot always withdraw a job; a file we can at least remove.
     d->printer.abort();
+    if (!d->toFile())
+        spoilSubmission(d->printer);
     d->painter.end();
     if (d->toFile())
         QFile::remove(d->printer.outputFileName());
