@@ -44,6 +44,8 @@ public:
         dialog_ = &dialog;
         // The whole prescription is one job: no page range, no selection, no collate choice.
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        if (QWidget* range = dialog.findChild<QWidget*>("gbPrintRange"))
+            range->hide();
         dialog.setPrintRange(QAbstractPrintDialog::AllPages);
         qApp->installEventFilter(this);
         const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -56,9 +58,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto* box = qobject_cast<QDialog*>(watched); box && box != dialog_ && inDialog(box))
-                watchProperties(box);
+        if (event->type() != QEvent::Show || !inDialog(watched))
+            return false;
+        // Qt shows its page range (pages, odd or even) whatever the options say, and passes
+        // it to CUPS: it goes as soon as Qt has shown it.
+        if (watched->objectName() == u"gbPrintRange")
+            QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide, Qt::QueuedConnection);
+        else if (auto* box = qobject_cast<QDialog*>(watched))
+            watchProperties(box);
         return false;
     }
 
