@@ -8,6 +8,8 @@ namespace pdf {
 bool QtLikeDialog::exec(QPrinter& printer, QWidget*)
 {
     ++shown;
+    if (whileOpen)
+        whileOpen();
     QPageSize paper = fileDefault;
     if (queue.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
