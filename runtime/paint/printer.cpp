@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <optional>
+
 #include <cups/cups.h>
 
 #include "runtime/error.h"
@@ -33,9 +35,9 @@ QPageSize pageSize(Paper paper)
     return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::A5);
 }
 
-// Qt's dialog, watched for what it does not tell: whether the user picked a paper in its
-// printer properties. On accept Qt may leave the queue's default paper on the printer instead
-// of the one it was preset to, so only a paper the user picked himself may stand.
+// Qt's dialog, watched for what it does not keep: the paper the user picked in the printer's
+// properties. On accept Qt leaves the queue's default paper on the printer, both in place of
+// the one it was preset to and of the user's pick.
 class QtPrintDialog final : public QObject {
 public:
     bool exec(QPrinter& printer, QWidget* parent)
@@ -46,14 +48,15 @@ public:
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         if (QWidget* range = dialog.findChild<QWidget*>("gbPrintRange"))
             range->hide();
-        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
         qApp->installEventFilter(this);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         qApp->removeEventFilter(this);
         dialog_ = nullptr;
         return accepted;
     }
-    bool paperChosen() const { return chosen_; }
+    // The paper picked in the properties and confirmed there: nullopt when none was, an
+    // invalid size for a custom one, which Qt keeps.
+    const std::optional<QPageSize>& pickedPaper() const { return picked_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -80,21 +83,24 @@ private:
 
     void watchProperties(QDialog* properties)
     {
-        for (QComboBox* combo : properties->findChildren<QComboBox*>("pageSizeCombo"))
-            connect(combo, &QComboBox::activated, this, &QtPrintDialog::paperPicked, Qt::UniqueConnection);
+        auto* combo = properties->findChild<QComboBox*>("pageSizeCombo");
+        if (!combo)
+            return;
+        connect(combo, &QComboBox::activated, this, &QtPrintDialog::paperPicked, Qt::UniqueConnection);
         connect(properties, &QDialog::finished, this, &QtPrintDialog::propertiesClosed, Qt::UniqueConnection);
     }
-    void paperPicked() { picked_ = true; }
+    void paperPicked() { picking_ = true; }
     void propertiesClosed(int result)
     {
-        if (result == QDialog::Accepted && picked_)
-            chosen_ = true;
-        picked_ = false;
+        auto* combo = sender()->findChild<QComboBox*>("pageSizeCombo");
+        if (result == QDialog::Accepted && picking_ && combo)
+            picked_ = combo->currentData().value<QPageSize>();
+        picking_ = false;
     }
 
     QPrintDialog* dialog_ = nullptr;
-    bool picked_ = false;
-    bool chosen_ = false;
+    bool picking_ = false;
+    std::optional<QPageSize> picked_;
 };
 
 // The queue Qt's CUPS engine sends to is named "queue" or "queue/instance".
@@ -237,7 +243,9 @@ bool Printer::showDialog(QWidget* parent)
         QtPrintDialog dialog;
         if (!dialog.exec(d->printer, parent))
             return false;
-        chosen = dialog.paperChosen();
+        chosen = dialog.pickedPaper().has_value();
+        if (chosen && dialog.pickedPaper()->isValid())
+            d->printer.setPageSize(*dialog.pickedPaper());
     }
     if (!chosen)
         d->printer.setPageSize(preset);

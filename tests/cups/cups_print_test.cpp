@@ -7,7 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "app/core/module.h"
 #include "app/print/print_job.h"
@@ -214,6 +221,57 @@ TEST_F(CupsPrintTest, WithoutAQueueTheUserIsToldBeforeTheDialogOffersTheFile)
     EXPECT_EQ(toFile.shown, 1);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(toFile.path())));
     expectPrescriptionKept(M.CHANGE_COUNT);
+}
+
+// Qt's own dialog, driven as the user would: the printer chosen and Print pressed, with and
+// without a paper picked in the printer's properties.
+TEST_F(CupsPrintTest, QtsOwnDialogKeepsThePresetPaperUnlessTheUserPicksOneInTheProperties)
+{
+    rt::setPrintDialogProvider(nullptr);
+    struct Case { bool pick; rt::Paper preset; std::pair<double, double> page; };
+    // The queue's own paper is A4; the properties open on it and the user steps down to A5.
+    const Case cases[] = {{false, rt::Paper::A5, kA5}, {true, rt::Paper::A4, kA5}};
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pick ? "A5 picked" : "nothing picked");
+        std::string picked;
+        QTimer::singleShot(300, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->findText("Rx"));
+            if (c.pick) {
+                QTimer::singleShot(300, [&] {
+                    QWidget* properties = QApplication::activeModalWidget();
+                    ASSERT_NE(properties, dialog);
+                    auto* size = properties->findChild<QComboBox*>("pageSizeCombo");
+                    ASSERT_NE(size, nullptr);
+                    ASSERT_EQ(size->currentText(), "A4");
+                    size->setFocus();
+                    QTest::keyClick(size, Qt::Key_Down);
+                    picked = size->currentText().toStdString();
+                    properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                });
+                dialog->findChild<QPushButton*>("properties")->click();
+            }
+            dialog->accept();
+        });
+        rt::Printer printer(c.preset);
+        ASSERT_TRUE(printer.showDialog());
+        printer.beginDocument("PRINTER");
+        printer.setFontFace("ＭＳ 明朝");
+        printer.setFontSize(12);
+        printer.text(1000, 1000, "処方");
+        printer.endDocument();
+        if (c.pick)
+            EXPECT_EQ(picked, "A5");
+        const std::string received = cups_->waitForDocument(++jobs);
+        ASSERT_FALSE(received.empty()) << cups_->log();
+        const auto pages = pdf::read(received);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NEAR(pages[0].width, c.page.first, 10);
+        EXPECT_NEAR(pages[0].height, c.page.second, 10);
+    }
 }
 
 // Below the application: a queue that turns refusing between the dialog and the hand-over,
