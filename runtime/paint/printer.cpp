@@ -36,8 +36,8 @@ QPageSize pageSize(Paper paper)
 }
 
 // Qt's dialog, watched for what it does not keep: the paper the user picked in the printer's
-// properties. On accept Qt leaves the queue's default paper on the printer, both in place of
-// the one it was preset to and of the user's pick.
+// properties. Once the properties have been opened, Qt's accept leaves the queue's default
+// paper on the printer, in place both of the preset one and of the user's pick.
 class QtPrintDialog final : public QObject {
 public:
     bool exec(QPrinter& printer, QWidget* parent)
@@ -157,9 +157,7 @@ void setPrintDialogProvider(PrintDialogProvider* provider) { g_provider = provid
 
 bool printerInstalled()
 {
-    if (g_provider)
-        return g_provider->printerInstalled();
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    return g_provider ? g_provider->printerInstalled() : !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 bool PrintDialogProvider::printerInstalled() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }

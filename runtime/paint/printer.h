@@ -49,7 +49,8 @@ public:
     // After an accepted exec: whether the user picked the paper himself. Otherwise the job
     // keeps the paper it was preset to, whatever the dialog left on the printer.
     virtual bool paperChosen() const { return false; }
-    // What printerInstalled() answers while this dialog stands in for Qt's.
+    // What printerInstalled() answers while this dialog stands in for Qt's; by default the
+    // print system's answer.
     virtual bool printerInstalled() const;
 };
 
