@@ -126,6 +126,9 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
     const rt::Paper paper = batchPaper();
     rt::Printer printer(paper);
     holdForm8(form8);
+    // Without a printer the dialog offers only a file: said first, as for a single print.
+    if (!rt::printerInstalled())
+        rt::msgBox(BATCH_FAILED_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_FAILED_TITLE, form8);
     if (!printer.showDialog(form8 ? form8->widget() : nullptr)) {
         endOfRun(form8);
         return BatchOutcome::Cancelled;

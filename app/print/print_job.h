@@ -24,7 +24,8 @@ int blankLineBetween(const std::vector<std::string>& lines);
 inline const std::string BLANK_LINE_TITLE = "空欄の行";
 inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間を空けないで入力して下さい。　";
 
-// A printer that cannot be reached, or a job that could not be begun or continued.
+// A printer that cannot be reached or is missing, or a job that could not be begun, continued
+// or handed over.
 inline const std::string PRINTER_FAILED_TITLE = "SORRY  !";
 inline const std::string PRINTER_FAILED_TEXT = "Can't access  !    \r\n\r\nもう一度選択して下さい。           ";
 

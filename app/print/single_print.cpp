@@ -39,16 +39,24 @@ void checkedBoxes(std::array<bool, N>& out, const std::array<rt::Control*, N>& c
         out[k] = controls[k]->checked();
 }
 
-// The job of one paper. A failure leaves the main form and CHANGE_COUNT as they were: the
-// prescription on it is still to be printed.
-void INSATU(Paper paper)
+void tellPrinterFailed()
 {
-    const PrintValues values = mainformPrintValues();
-    const PrintResult result = printPrescription(paper, values, M.MAINFORM->widget());
-    if (result.outcome != PrintOutcome::Failed)
-        return;
     M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
     rt::msgBox(PRINTER_FAILED_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, PRINTER_FAILED_TITLE, M.MAINFORM);
+}
+
+// The job of one paper. A failure, a job the printer did not take included, leaves the main
+// form and CHANGE_COUNT as they were: the prescription on it is still to be printed.
+void INSATU(Paper paper)
+{
+    // Without a printer the dialog offers only a file: say so first, so that nobody takes the
+    // file for a printed prescription. Printing to the file stays the user's choice.
+    if (!rt::printerInstalled())
+        tellPrinterFailed();
+    const PrintValues values = mainformPrintValues();
+    const PrintResult result = printPrescription(paper, values, M.MAINFORM->widget());
+    if (result.outcome == PrintOutcome::Failed)
+        tellPrinterFailed();
 }
 
 void RADIO_ON(const std::string& size)

@@ -1,5 +1,7 @@
 #include "runtime/paint/printer.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <optional>
+
+#include <cups/cups.h>
 
 #include "runtime/error.h"
 #include "runtime/paint/form_picture.h"
@@ -27,9 +35,132 @@ QPageSize pageSize(Paper paper)
     return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::A5);
 }
 
+// Qt's dialog, watched for what it does not keep: the paper the user picked in the printer's
+// properties. Once the properties have been opened, Qt's accept leaves the queue's default
+// paper on the printer, in place both of the preset one and of the user's pick.
+class QtPrintDialog final : public QObject {
+public:
+    bool exec(QPrinter& printer, QWidget* parent)
+    {
+        QPrintDialog dialog(&printer, parent);
+        dialog_ = &dialog;
+        // The whole prescription is one job: no page range, no selection, no collate choice.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        if (QWidget* range = dialog.findChild<QWidget*>("gbPrintRange"))
+            range->hide();
+        qApp->installEventFilter(this);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        qApp->removeEventFilter(this);
+        dialog_ = nullptr;
+        return accepted;
+    }
+    // The paper picked in the properties and confirmed there: nullopt when none was, an
+    // invalid size for a custom one, which Qt keeps.
+    const std::optional<QPageSize>& pickedPaper() const { return picked_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !inDialog(watched))
+            return false;
+        // Qt shows its page range (pages, odd or even) whatever the options say, and passes
+        // it to CUPS: it goes as soon as Qt has shown it.
+        if (watched->objectName() == u"gbPrintRange")
+            QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide, Qt::QueuedConnection);
+        else if (auto* box = qobject_cast<QDialog*>(watched))
+            watchProperties(box);
+        return false;
+    }
+
+private:
+    bool inDialog(const QObject* o) const
+    {
+        for (o = o->parent(); o; o = o->parent())
+            if (o == dialog_)
+                return true;
+        return false;
+    }
+
+    void watchProperties(QDialog* properties)
+    {
+        auto* combo = properties->findChild<QComboBox*>("pageSizeCombo");
+        if (!combo)
+            return;
+        connect(combo, &QComboBox::activated, this, &QtPrintDialog::paperPicked, Qt::UniqueConnection);
+        connect(properties, &QDialog::finished, this, &QtPrintDialog::propertiesClosed, Qt::UniqueConnection);
+    }
+    void paperPicked() { picking_ = true; }
+    void propertiesClosed(int result)
+    {
+        auto* combo = sender()->findChild<QComboBox*>("pageSizeCombo");
+        if (result == QDialog::Accepted && picking_ && combo)
+            picked_ = combo->currentData().value<QPageSize>();
+        picking_ = false;
+    }
+
+    QPrintDialog* dialog_ = nullptr;
+    bool picking_ = false;
+    std::optional<QPageSize> picked_;
+};
+
+// The queue Qt's CUPS engine sends to is named "queue" or "queue/instance".
+struct QueueName {
+    QByteArray name, instance;
+    explicit QueueName(const QString& printerName)
+    {
+        const qsizetype slash = printerName.indexOf(u'/');
+        name = printerName.left(slash).toLocal8Bit();
+        if (slash >= 0)
+            instance = printerName.mid(slash + 1).toLocal8Bit();
+    }
+};
+
+// Why the queue would not take a job now; empty when it would. A stopped queue that accepts
+// jobs keeps them until it is started again, as CUPS intends: that is no refusal.
+std::string queueRefusal(const QString& printerName)
+{
+    const QueueName q(printerName);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, q.name.constData(),
+                                         q.instance.isEmpty() ? nullptr : q.instance.constData());
+    if (!dest)
+        return "printer not reachable: " + printerName.toStdString() + ": " + cupsLastErrorString();
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool refuses = accepting && std::string(accepting) == "false";
+    cupsFreeDests(1, dest);
+    return refuses ? "printer not accepting jobs: " + printerName.toStdString() : std::string();
+}
+
+// Qt hands the finished document to CUPS and keeps no result: the submission's outcome is the
+// last one libcups recorded on this thread.
+std::string submissionFailure()
+{
+    if (cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST)
+        return {};
+    return std::string("the print system did not take the job: ") + cupsLastErrorString();
+}
+
+// Qt's CUPS engine cannot withdraw a document: ending the painter, which nothing avoids, sends
+// whatever was drawn. A copy count of 0 makes the scheduler refuse the job, so no part of a
+// failed job is printed before the user tries again.
+void spoilSubmission(QPrinter& printer)
+{
+    const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);   // Qt's own key
+    printer.printEngine()->setProperty(QPrintEngine::PPK_CopyCount, 1);        // Qt adds no other count
+    QStringList options = printer.printEngine()->property(cupsOptions).toStringList();
+    options << "copies" << "0";
+    printer.printEngine()->setProperty(cupsOptions, options);
+}
+
 } // namespace
 
 void setPrintDialogProvider(PrintDialogProvider* provider) { g_provider = provider; }
+
+bool printerInstalled()
+{
+    return g_provider ? g_provider->printerInstalled() : !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool PrintDialogProvider::printerInstalled() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 bool PdfPrintDialog::exec(QPrinter& printer, QWidget*)
 {
@@ -100,12 +231,26 @@ Printer::~Printer()
 
 bool Printer::showDialog(QWidget* parent)
 {
-    if (g_provider)
-        return g_provider->exec(d->printer, parent);
-    QPrintDialog dialog(&d->printer, parent);
-    // The whole prescription is one job: no page range, no selection, no collate choice.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
+    const QPageSize preset = d->printer.pageLayout().pageSize();
+    bool chosen = false;
+    if (g_provider) {
+        if (!g_provider->exec(d->printer, parent))
+            return false;
+        chosen = g_provider->paperChosen();
+    } else {
+        QtPrintDialog dialog;
+        if (!dialog.exec(d->printer, parent))
+            return false;
+        chosen = dialog.pickedPaper().has_value();
+        if (chosen && dialog.pickedPaper()->isValid())
+            d->printer.setPageSize(*dialog.pickedPaper());
+    }
+    if (!chosen)
+        d->printer.setPageSize(preset);
+    d->printer.setPageOrientation(QPageLayout::Portrait);
+    // A range Qt kept from an earlier job would print part of this one.
+    d->printer.setPrintRange(QPrinter::AllPages);
+    return true;
 }
 
 void Printer::beginDocument(const std::string& name)
@@ -125,6 +270,8 @@ void Printer::beginDocument(const std::string& name)
             throw Error(ERR_ACCESS, "cannot write " + file.toStdString());
     } else if (!d->printer.isValid()) {
         throw Error(ERR_ACCESS, "printer not reachable: " + d->printer.printerName().toStdString());
+    } else if (const std::string refusal = queueRefusal(d->printer.printerName()); !refusal.empty()) {
+        throw Error(ERR_ACCESS, refusal);
     }
     if (!d->painter.begin(&d->printer))
         throw Error(d->toFile() ? ERR_ACCESS : ERR_PRINTER, "cannot begin the document");
@@ -146,6 +293,9 @@ void Printer::endDocument()
     d->open = false;
     if (!d->painter.end())
         throw Error(ERR_PRINTER, "cannot end the document");
+    if (!d->toFile())
+        if (const std::string failure = submissionFailure(); !failure.empty())
+            throw Error(ERR_ACCESS, failure);
 }
 
 void Printer::abort()
@@ -153,8 +303,9 @@ void Printer::abort()
     if (!d->open)
         return;
     d->open = false;
-    // Qt's CUPS engine cannot always withdraw a job; a file we can at least remove.
     d->printer.abort();
+    if (!d->toFile())
+        spoilSubmission(d->printer);
     d->painter.end();
     if (d->toFile())
         QFile::remove(d->printer.outputFileName());

@@ -20,6 +20,9 @@ enum class LineStyle { Solid, Dotted };
 // denied access (75).
 inline constexpr int ERR_PRINTER = 482;
 
+// Whether the print system has a printer at all; without one the dialog offers only a file.
+bool printerInstalled();
+
 // The drawing operations a printed form uses; the printer implements them.
 class PrintSurface {
 public:
@@ -43,6 +46,12 @@ public:
     virtual ~PrintDialogProvider() = default;
     // Shown on a printer preset to the default printer, the paper and portrait; false: cancel.
     virtual bool exec(QPrinter& printer, QWidget* parent) = 0;
+    // After an accepted exec: whether the user picked the paper himself. Otherwise the job
+    // keeps the paper it was preset to, whatever the dialog left on the printer.
+    virtual bool paperChosen() const { return false; }
+    // What printerInstalled() answers while this dialog stands in for Qt's; by default the
+    // print system's answer.
+    virtual bool printerInstalled() const;
 };
 
 // nullptr puts Qt's print dialog back.
@@ -55,8 +64,10 @@ class PdfPrintDialog : public PrintDialogProvider {
 public:
     explicit PdfPrintDialog(std::string path, int margin = 250) : path_(std::move(path)), margin_(margin) {}
     bool exec(QPrinter& printer, QWidget* parent) override;
+    bool printerInstalled() const override { return printers; }
 
     bool cancel = false;
+    bool printers = true;               // what printerInstalled() answers
     int shown = 0;                      // how often the dialog was asked for
     Paper lastPaper = Paper::A4;        // the paper it was preset to
     bool lastPortrait = false;
@@ -76,14 +87,18 @@ public:
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
 
-    // The print dialog (page range and selection off); false when the user cancels.
+    // The print dialog (no page range, no selection): the printer and the copies are the
+    // user's; the paper stays the preset one unless the user picked another; portrait.
+    // False when the user cancels.
     bool showDialog(QWidget* parent = nullptr);
 
     // Begins the document and its first page. Throws Error 63 (missing folder), 75 (printer
-    // or file not reachable) or ERR_PRINTER; nothing is begun then.
+    // or file not reachable, a queue that takes no jobs) or ERR_PRINTER; nothing is begun then.
     void beginDocument(const std::string& name);
     void newPage();          // ends the page and begins the next; throws ERR_PRINTER
-    void endDocument();      // ends the last page and hands the document over
+    // Ends the last page and hands the document over. Throws Error 75 when the print system
+    // did not take the job (refused, scheduler gone): then nothing was queued.
+    void endDocument();
     void abort();            // discards the document: nothing is printed, no file is left
     bool active() const;
 

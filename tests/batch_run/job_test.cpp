@@ -176,6 +176,30 @@ TEST_F(BatchJob, CancelledDialogPrintsNothingAndClearsTheChoice)
     }
 }
 
+TEST_F(BatchJob, WithoutAPrinterTheUserIsToldBeforeTheDialogOffersTheFile)
+{
+    givenComplete(kComplete);
+    openForm8();
+    select({kComplete});
+    dialog->printers = false;
+    int dialogsBefore = -1;
+    h.dialogs.whileShown = [&](const rt::test::ShownBox&) {
+        dialogsBefore = dialog->shown;
+        EXPECT_FALSE(pdfExists(printed));
+    };
+    h.answer(rt::IDOK);
+    pressPrint();
+    h.dialogs.whileShown = nullptr;
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "SORRY  !");
+    EXPECT_EQ(h.dialogs.shown[0].text, "Can't access  !    \r\n\r\nもう一度実行して下さい。           ");
+    EXPECT_EQ(h.dialogs.shown[0].owner, &form8());
+    EXPECT_EQ(dialogsBefore, 0);
+    // The file, chosen in the dialog all the same, is printed.
+    EXPECT_EQ(dialog->shown, 1);
+    EXPECT_EQ(pages().size(), 1u);
+}
+
 // Another terminal holding the first record of a file locked while the run reads it (an open
 // file description's lock, which conflicts with the run's own opener).
 class HeldLock {

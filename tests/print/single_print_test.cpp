@@ -9,6 +9,7 @@
 #include "app/print/single_print.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/pdfsupport/qt_like_dialog.h"
 
 namespace palvex {
 namespace {
@@ -189,6 +190,57 @@ TEST_F(SinglePrintTest, APrinterThatCannotBeReachedLeavesTheFormAsItWas)
     EXPECT_EQ(M.EDIT53->text(), "ムコスタ錠1\r\nムコスタ錠2");
     EXPECT_EQ(M.CHANGE_COUNT, 5);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere.path())));
+}
+
+TEST_F(SinglePrintTest, WithoutAPrinterTheUserIsToldBeforeTheDialogAndTheFileIsAChoice)
+{
+    choose(M.RADIO1);
+    drugText(drugs(2));
+    M.CHANGE_COUNT = 4;
+    dialog->printers = false;
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "file refused" : "file chosen");
+        dialog->cancel = cancel;
+        dialog->shown = 0;
+        h.dialogs.shown.clear();
+        int dialogsBeforeMessage = -1;
+        h.dialogs.whileShown = [&](const rt::test::ShownBox&) {
+            dialogsBeforeMessage = dialog->shown;
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfPath)));
+        };
+        h.answer(rt::IDOK);
+        pressPrint();
+        ASSERT_EQ(h.dialogs.shown.size(), 1u);
+        EXPECT_EQ(h.dialogs.shown[0].title, "SORRY  !");
+        EXPECT_EQ(h.dialogs.shown[0].text, "Can't access  !    \r\n\r\nもう一度選択して下さい。           ");
+        EXPECT_EQ(h.dialogs.shown[0].owner, M.MAINFORM);
+        EXPECT_EQ(dialogsBeforeMessage, 0);
+        EXPECT_EQ(dialog->shown, 1);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(pdfPath)), !cancel);
+        EXPECT_EQ(M.EDIT53->text(), "ムコスタ錠1\r\nムコスタ錠2");
+        EXPECT_EQ(M.CHANGE_COUNT, 4);
+    }
+    h.dialogs.whileShown = nullptr;
+}
+
+TEST_F(SinglePrintTest, TheRadiosPaperHoldsWhenTheDialogLeavesThePrintersOwn)
+{
+    pdf::QtLikeDialog qtLike;
+    qtLike.file = QString::fromStdString(pdfPath);
+    rt::setPrintDialogProvider(&qtLike);
+    struct Case { rt::Control* radio; QPageSize::PageSizeId printersOwn; double width, height; };
+    for (const Case& c : {Case{M.RADIO2, QPageSize::A4, 5827, 8268}, Case{M.RADIO1, QPageSize::A5, 8268, 11693}}) {
+        choose(c.radio);
+        drugText(drugs(1));
+        qtLike.fileDefault = QPageSize(c.printersOwn);
+        pressPrint();
+        const auto pages = pdf::read(pdfPath);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NEAR(pages[0].width, c.width, 10);
+        EXPECT_NEAR(pages[0].height, c.height, 10);
+        EXPECT_EQ(pages[0].find("ムコスタ錠1").size(), 1u);
+    }
+    rt::setPrintDialogProvider(dialog.get());
 }
 
 TEST_F(SinglePrintTest, ARadioClickWritesInsatuRad)

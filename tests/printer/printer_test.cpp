@@ -6,8 +6,12 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@
 #include "runtime/paint/form_picture.h"
 #include "runtime/paint/printer.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/pdfsupport/qt_like_dialog.h"
 
 using rt::LineStyle;
 using rt::Paper;
@@ -278,6 +283,72 @@ TEST_F(PrinterTest, PensAreThousandthsOfAnInchBoldInksMoreAndTheDocumentIsNamed)
     info.start("pdfinfo", {QString::fromStdString(dialog->path())});
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_NE(info.readAllStandardOutput().toStdString().find("Title:           PRINTER\n"), std::string::npos);
+}
+
+TEST_F(PrinterTest, ThePaperAfterTheDialogIsThePresetOneUnlessTheUserPickedOneAndAlwaysPortrait)
+{
+    // Page sizes in thousandths of an inch, as pdftotext gives them.
+    const std::pair<double, double> a4{8268, 11693}, a5{5827, 8268};
+    struct Case { const char* name; Paper preset; QPageSize::PageSizeId dialogDefault, picked; bool landscape;
+                  std::pair<double, double> page; };
+    const Case cases[] = {
+        {"A5 on an A4 printer", Paper::A5, QPageSize::A4, QPageSize::Custom, false, a5},
+        {"A4 on an A5 printer", Paper::A4, QPageSize::A5, QPageSize::Custom, false, a4},
+        {"landscape left by the dialog", Paper::A5, QPageSize::A4, QPageSize::Custom, true, a5},
+        {"A4 picked in the properties", Paper::A5, QPageSize::A5, QPageSize::A4, false, a4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::QtLikeDialog qtLike;
+        qtLike.file = QString::fromStdString(path("qt.pdf"));
+        qtLike.fileDefault = QPageSize(c.dialogDefault);
+        if (c.picked != QPageSize::Custom)
+            qtLike.picked = QPageSize(c.picked);
+        qtLike.landscape = c.landscape;
+        rt::setPrintDialogProvider(&qtLike);
+        {
+            Printer p(c.preset);
+            ASSERT_TRUE(p.showDialog());
+            p.beginDocument("PRINTER");
+            p.setFontFace("ＭＳ 明朝");
+            p.setFontSize(12);
+            p.text(1000, 1000, "処方");
+            p.endDocument();
+        }
+        const auto pages = pdf::read(qtLike.file.toStdString());
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NEAR(pages[0].width, c.page.first, 10);   // PDF keeps whole points
+        EXPECT_NEAR(pages[0].height, c.page.second, 10);
+        EXPECT_EQ(pages[0].find("処方").size(), 1u);
+    }
+}
+
+TEST_F(PrinterTest, QtsDialogOffersNoPageRange)
+{
+    rt::setPrintDialogProvider(nullptr);
+    const char* rangeParts[] = {"gbPrintRange", "printRange", "from", "to", "pagesRadioButton",
+                                "pagesLineEdit", "pageSetCombo", "printSelection", "printCurrentPage"};
+    int looked = 0;
+    QTimer::singleShot(100, [&] {
+        auto* shown = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        // Unfold the job options, where Qt keeps the range.
+        for (QAbstractButton* b : shown->findChildren<QAbstractButton*>())
+            if (b->text().contains("Options"))
+                b->click();
+        QTimer::singleShot(100, [&, shown] {
+            ASSERT_TRUE(shown->findChild<QWidget*>("copies")->isVisible()) << "the options did not unfold";
+            for (const char* name : rangeParts)
+                if (QWidget* w = shown->findChild<QWidget*>(name)) {
+                    ++looked;
+                    EXPECT_FALSE(w->isVisible()) << name;
+                }
+            shown->reject();
+        });
+    });
+    Printer p(Paper::A4);
+    EXPECT_FALSE(p.showDialog());
+    EXPECT_GT(looked, 0);
 }
 
 } // namespace
