@@ -28,6 +28,7 @@ namespace rt::detail {
 namespace {
 
 constexpr int kEditLimit = 32767;              // characters, a line break counting two
+constexpr int kDropRows = 8;                   // rows a dropped-down list shows at most
 constexpr Rgb kPale{241, 246, 250};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr QColor kGreyText(109, 109, 109);     // the system's text of disabled boxes
@@ -171,7 +172,7 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         e->document()->setDocumentMargin(1);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy((d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        e->setLineWrapMode((d.style & S_NOWRAP) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        e->setWrapping(!(d.style & S_NOWRAP));
         e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         if (d.style & S_CENTRED) {
             QTextOption opt = e->document()->defaultTextOption();
@@ -180,14 +181,17 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         }
         e->setReadOnly(d.style & S_READONLY);
         e->setPlainText(toQt(d.text));
-        lastText_ = e->toPlainText();
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
             changePos_ = pos;
             changeAdded_ = added;
         });
-        QObject::connect(e, &QPlainTextEdit::textChanged, watch_.get(), [this] { onEditChanged(); });
+        e->edited = [this] { onEditChanged(); };
+        QObject::connect(e, &QPlainTextEdit::textChanged, watch_.get(), [this] {
+            if (!coding_ && !dead_)
+                edit_->textChangedByUser();
+        });
     } else {
-        auto* l = new QLineEdit(parent);
+        auto* l = new LineBox(parent);
         line_ = l;
         w_ = l;
         l->setMaxLength(kEditLimit);
@@ -196,8 +200,8 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         l->setReadOnly(d.style & S_READONLY);
         l->setText(qs(d.text));
         // A single-line box raises CHANGE also for a text set by code, as the system's does.
-        QObject::connect(l, &QLineEdit::textChanged, watch_.get(), [this] {
-            if (!dead_)
+        QObject::connect(l, &QLineEdit::textChanged, watch_.get(), [this, l] {
+            if (!dead_ && !l->composing())
                 post("CHANGE");
         });
     }
@@ -240,6 +244,7 @@ void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
     combo_ = c;
     w_ = c;
     c->setEditable(false);
+    c->setStyle(dropDownStyle());
     // A user's pick, even of the item already chosen; never a change made by code.
     QObject::connect(c, &QComboBox::activated, watch_.get(), [this](int) {
         if (!coding_)
@@ -298,7 +303,7 @@ void ControlImpl::setText(const std::string& utf8)
         if (edit_) {
             coding_ = true;
             edit_->setPlainText(toQt(utf8));
-            lastText_ = edit_->toPlainText();
+            edit_->showFromStart();
             coding_ = false;
         } else {
             line_->setText(qs(utf8));
@@ -325,15 +330,13 @@ void ControlImpl::setText(const std::string& utf8)
     }
 }
 
+// Every edit of the user's raises CHANGE, also one that leaves the text as it was (a digit
+// typed over the same digit): procedures count keystrokes by it.
 void ControlImpl::onEditChanged()
 {
     if (coding_ || dead_)
         return;
     limitEdit();
-    const QString t = edit_->toPlainText();
-    if (t == lastText_)
-        return;
-    lastText_ = t;
     post("CHANGE");
 }
 
@@ -469,7 +472,7 @@ void ControlImpl::move(int x, int y, int w, int h)
         comboDropH_ = h;
         const int closed = combo_->sizeHint().height();
         const int row = QFontMetrics(combo_->font()).height() + 2;
-        combo_->setMaxVisibleItems(std::max(1, (h - closed) / std::max(1, row)));
+        combo_->setMaxVisibleItems(std::clamp((h - closed) / std::max(1, row), 1, kDropRows));
         h = closed;
     }
     geom_ = QRect(x, y, w, h);
@@ -752,8 +755,10 @@ void ControlImpl::setSel(int start, int length)
 void ControlImpl::paste()
 {
     // An edit like the user's own: CHANGE follows.
-    if (edit_ && !edit_->isReadOnly())
+    if (edit_ && !edit_->isReadOnly()) {
+        EditBox::Act act(edit_);
         edit_->paste();
+    }
     else if (line_ && !line_->isReadOnly())
         line_->paste();
 }
@@ -830,6 +835,7 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
             if (!press)
                 return true;
             if (ctrl && k->key() == Qt::Key_Tab && edit_) {
+                EditBox::Act act(edit_);
                 edit_->insertPlainText(QStringLiteral("\t"));
                 return true;
             }

@@ -127,7 +127,6 @@ private:
     bool coding_ = false;            // code is changing the control: no event
     bool dead_ = false;
     bool keyNav_ = false;            // a key is being handled (lists: caret moves count)
-    QString lastText_;
     int changePos_ = 0, changeAdded_ = 0;
     int inputMode_ = 0;
     int interval_ = 0;
