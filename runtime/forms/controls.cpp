@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -185,7 +186,11 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
             changePos_ = pos;
             changeAdded_ = added;
         });
-        e->edited = [this] { onEditChanged(); };
+        // The box may outlive this control while its parent window goes.
+        e->edited = [this, alive = QPointer<QObject>(watch_.get())] {
+            if (alive)
+                onEditChanged();
+        };
         QObject::connect(e, &QPlainTextEdit::textChanged, watch_.get(), [this] {
             if (!coding_ && !dead_)
                 edit_->textChangedByUser();
