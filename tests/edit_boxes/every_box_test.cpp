@@ -140,6 +140,34 @@ TEST_F(EveryBox, DigitTypedIntoALowBoxStaysInView)
     expectShownFromFirstLine(*M.EDIT31, "after Enter");
 }
 
+// Every one-digit box that keeps the digit as typed: the same digit typed over it still runs
+// its rule once and passes the focus on.
+TEST_F(EveryBox, SameDigitRetypedRunsTheRuleOnce)
+{
+    std::vector<rt::Control*> boxes{M.EDIT110, M.EDIT112, M.EDIT114, M.EDIT115, M.EDIT116, M.EDIT117,
+                                    M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121};
+    for (rt::Control* b : {M.EDIT124, M.EDIT125, M.EDIT126, M.EDIT127, M.EDIT128, M.EDIT129, M.EDIT130,
+                           M.EDIT131, M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137,
+                           M.EDIT138, M.EDIT139, M.EDIT140, M.EDIT141})
+        boxes.push_back(b);
+    for (rt::Control* box : boxes) {
+        SCOPED_TRACE(box->name());
+        box->setText("5");
+        M.MAINFORM->setFocus();   // entered afresh, so that its whole text is selected
+        h.runQueue();
+        h.click(*box);
+        h.runQueue();
+        ASSERT_EQ(box->selLength(), 1);
+        const int before = M.CHANGE_COUNT;
+        QTest::keyClick(box->widget(), '5');
+        h.runQueue();
+        EXPECT_EQ(M.CHANGE_COUNT, before + 1);
+        EXPECT_EQ(box->text(), "5");
+        EXPECT_FALSE(box->hasFocus());
+        expectShownFromFirstLine(*box, "retyped");
+    }
+}
+
 TEST_F(EveryBox, BirthYearDropsDownEightRows)
 {
     h.pick(*M.COMBO1, 2);   // 昭和: 64 years and a blank
