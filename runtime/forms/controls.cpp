@@ -173,7 +173,6 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         e->document()->setDocumentMargin(1);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy((d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        e->setWrapping(!(d.style & S_NOWRAP));
         e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         if (d.style & S_CENTRED) {
             QTextOption opt = e->document()->defaultTextOption();
@@ -181,6 +180,7 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
             e->document()->setDefaultTextOption(opt);
         }
         e->setReadOnly(d.style & S_READONLY);
+        e->setWrapping(!(d.style & S_NOWRAP));
         e->setPlainText(toQt(d.text));
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
             changePos_ = pos;

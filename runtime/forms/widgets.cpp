@@ -69,12 +69,14 @@ void EditBox::setWrapping(bool on)
     fitWrapping();
 }
 
-// A box with room for one line only would wrap the rest of its text out of sight.
+// A box the user types into with room for one line only would wrap what is typed out of
+// sight. Captions (disabled or read-only) wrap as their style says.
 void EditBox::fitWrapping()
 {
     const int room = viewport()->height() - 2 * int(document()->documentMargin());
     const bool oneLine = room < 2 * fontMetrics().height();
-    const LineWrapMode mode = wrapping_ && !oneLine ? WidgetWidth : NoWrap;
+    const bool typedInto = isEnabled() && !isReadOnly();
+    const LineWrapMode mode = wrapping_ && !(oneLine && typedInto) ? WidgetWidth : NoWrap;
     if (lineWrapMode() != mode)
         setLineWrapMode(mode);
 }
@@ -99,6 +101,8 @@ void EditBox::changeEvent(QEvent* e)
     if (e->type() == QEvent::FontChange) {
         fitWrapping();
         showFromStart();
+    } else if (e->type() == QEvent::EnabledChange) {
+        fitWrapping();
     }
 }
 

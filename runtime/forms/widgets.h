@@ -13,7 +13,7 @@ namespace rt::detail {
 
 // Multi-line edit box. Pasted text keeps its line breaks whatever their form (CR LF).
 // It never scrolls so far that no line is left in view (Qt would, in a box lower than its
-// last line), and a box too low for two lines keeps its one line unwrapped.
+// last line), and a box typed into that is too low for two lines keeps its line unwrapped.
 class EditBox : public QPlainTextEdit {
 public:
     explicit EditBox(QWidget* parent);

@@ -137,6 +137,20 @@ TEST_F(EditActs, TextSetByCodeRaisesChangeOnlyInASingleLineBox)
     EXPECT_EQ(changes("EDIT6"), 1);
 }
 
+TEST_F(EditActs, ABoxTypedIntoWithRoomForOneLineDoesNotWrapButACaptionDoes)
+{
+    const std::string longText = "患者氏名患者氏名患者氏名";
+    c("EDIT2").setText(longText);   // 30 high: one line
+    EXPECT_EQ(c("EDIT2").lineCount(), 1);
+    EXPECT_EQ(c("EDIT2").line(0), longText);
+    c("EDIT3").setText(longText);   // a disabled caption, 20 high
+    EXPECT_GT(c("EDIT3").lineCount(), 1);
+    c("EDIT3").setEnabled(true);
+    EXPECT_EQ(c("EDIT3").lineCount(), 1);
+    c("EDIT5").setText(longText + longText);   // 60 high: room for more lines
+    EXPECT_GT(c("EDIT5").lineCount(), 1);
+}
+
 // A box lower than its text line: Qt would scroll it to an empty second line and keep it there.
 class LowBox : public EditActs {
 protected:
