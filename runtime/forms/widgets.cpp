@@ -70,13 +70,15 @@ void EditBox::setWrapping(bool on)
 }
 
 // A box the user types into with room for one line only would wrap what is typed out of
-// sight. Captions (disabled or read-only) wrap as their style says.
+// sight. Captions (disabled or read-only) and boxes with a scroll bar to reach further lines
+// wrap as their style says: what they show as lines is read back as such.
 void EditBox::fitWrapping()
 {
     const int room = viewport()->height() - 2 * int(document()->documentMargin());
     const bool oneLine = room < 2 * fontMetrics().height();
     const bool typedInto = isEnabled() && !isReadOnly();
-    const LineWrapMode mode = wrapping_ && !(oneLine && typedInto) ? WidgetWidth : NoWrap;
+    const bool scrolls = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const LineWrapMode mode = wrapping_ && !(oneLine && typedInto && !scrolls) ? WidgetWidth : NoWrap;
     if (lineWrapMode() != mode)
         setLineWrapMode(mode);
 }

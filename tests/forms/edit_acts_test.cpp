@@ -149,6 +149,8 @@ TEST_F(EditActs, ABoxTypedIntoWithRoomForOneLineDoesNotWrapButACaptionDoes)
     EXPECT_EQ(c("EDIT3").lineCount(), 1);
     c("EDIT5").setText(longText + longText);   // 60 high: room for more lines
     EXPECT_GT(c("EDIT5").lineCount(), 1);
+    c("EDIT5").setFontSize(40);   // room for one line now, but its scroll bar reaches the rest
+    EXPECT_GT(c("EDIT5").lineCount(), 1);
 }
 
 // A box lower than its text line: Qt would scroll it to an empty second line and keep it there.
