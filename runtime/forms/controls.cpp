@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QAbstractItemView>
+#include <QPointer>
 #include <QPushButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -29,6 +30,7 @@ namespace rt::detail {
 namespace {
 
 constexpr int kEditLimit = 32767;              // characters, a line break counting two
+constexpr int kDropRows = 8;                   // rows a dropped-down list shows at most
 constexpr Rgb kPale{241, 246, 250};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr QColor kGreyText(109, 109, 109);     // the system's text of disabled boxes
@@ -218,7 +220,6 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         e->document()->setDocumentMargin(1);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy((d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        e->setLineWrapMode((d.style & S_NOWRAP) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         if (d.style & S_CENTRED) {
             QTextOption opt = e->document()->defaultTextOption();
@@ -228,15 +229,23 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         e->setReadOnly(d.style & S_READONLY);
         label_ = !d.enabled;
         labelText_ = d.text;
+        e->setWrapping(!(d.style & S_NOWRAP));
         e->setPlainText(toQt(d.text));
-        lastText_ = e->toPlainText();
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
             changePos_ = pos;
             changeAdded_ = added;
         });
-        QObject::connect(e, &QPlainTextEdit::textChanged, watch_.get(), [this] { onEditChanged(); });
+        // The box may outlive this control while its parent window goes.
+        e->edited = [this, alive = QPointer<QObject>(watch_.get())] {
+            if (alive)
+                onEditChanged();
+        };
+        QObject::connect(e, &QPlainTextEdit::textChanged, watch_.get(), [this] {
+            if (!coding_ && !dead_)
+                edit_->textChangedByUser();
+        });
     } else {
-        auto* l = new QLineEdit(parent);
+        auto* l = new LineBox(parent);
         line_ = l;
         w_ = l;
         l->setMaxLength(kEditLimit);
@@ -245,8 +254,8 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         l->setReadOnly(d.style & S_READONLY);
         l->setText(qs(d.text));
         // A single-line box raises CHANGE also for a text set by code, as the system's does.
-        QObject::connect(l, &QLineEdit::textChanged, watch_.get(), [this] {
-            if (!dead_)
+        QObject::connect(l, &QLineEdit::textChanged, watch_.get(), [this, l] {
+            if (!dead_ && !l->composing())
                 post("CHANGE");
         });
     }
@@ -291,6 +300,7 @@ void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
     w_ = c;
     c->setEditable(false);
     c->view()->setTextElideMode(Qt::ElideNone);
+    c->setStyle(dropDownStyle());
     // A user's pick, even of the item already chosen; never a change made by code.
     QObject::connect(c, &QComboBox::activated, watch_.get(), [this](int) {
         if (!coding_)
@@ -355,7 +365,7 @@ void ControlImpl::setText(const std::string& utf8)
                 relabel();
             else
                 edit_->setPlainText(toQt(utf8));
-            lastText_ = edit_->toPlainText();
+            edit_->showFromStart();
             coding_ = false;
         } else {
             line_->setText(qs(utf8));
@@ -382,15 +392,13 @@ void ControlImpl::setText(const std::string& utf8)
     }
 }
 
+// Every edit of the user's raises CHANGE, also one that leaves the text as it was (a digit
+// typed over the same digit): procedures count keystrokes by it.
 void ControlImpl::onEditChanged()
 {
     if (coding_ || dead_)
         return;
     limitEdit();
-    const QString t = edit_->toPlainText();
-    if (t == lastText_)
-        return;
-    lastText_ = t;
     post("CHANGE");
 }
 
@@ -450,6 +458,21 @@ void ControlImpl::setEnabled(bool on)
     w_->setEnabled(on);
     // A disabled control lets clicks through to the form, as the system's do.
     w_->setAttribute(Qt::WA_NoMousePropagation, on);
+    // A multi-line box is a label while disabled: its lines laid out as a label's, the text
+    // given back as written. Enabled, it holds that text again for the user to type into.
+    if (edit_ && label_ == on) {
+        if (on) {
+            label_ = false;
+            coding_ = true;
+            edit_->setPlainText(toQt(labelText_));
+            edit_->showFromStart();
+            coding_ = false;
+        } else {
+            labelText_ = text();
+            label_ = true;
+            relabel();
+        }
+    }
 }
 
 bool ControlImpl::tabStop() const
@@ -529,7 +552,7 @@ void ControlImpl::move(int x, int y, int w, int h)
         comboDropH_ = h;
         const int closed = combo_->sizeHint().height();
         const int row = QFontMetrics(combo_->font()).height() + 2;
-        combo_->setMaxVisibleItems(std::max(1, (h - closed) / std::max(1, row)));
+        combo_->setMaxVisibleItems(std::clamp((h - closed) / std::max(1, row), 1, kDropRows));
         h = closed;
     }
     geom_ = QRect(x, y, w, h);
@@ -826,8 +849,10 @@ void ControlImpl::setSel(int start, int length)
 void ControlImpl::paste()
 {
     // An edit like the user's own: CHANGE follows.
-    if (edit_ && !edit_->isReadOnly())
+    if (edit_ && !edit_->isReadOnly()) {
+        EditBox::Act act(edit_);
         edit_->paste();
+    }
     else if (line_ && !line_->isReadOnly())
         line_->paste();
 }
@@ -904,6 +929,7 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
             if (!press)
                 return true;
             if (ctrl && k->key() == Qt::Key_Tab && edit_) {
+                EditBox::Act act(edit_);
                 edit_->insertPlainText(QStringLiteral("\t"));
                 return true;
             }

@@ -125,12 +125,11 @@ private:
     bool shown_ = true;
     Qt::FocusPolicy focusPolicy_ = Qt::StrongFocus;
 
-    bool label_ = false;             // a multi-line box made disabled: a label cell that code writes
+    bool label_ = false;             // a multi-line box while disabled: a label cell that code writes
     std::string labelText_;          // its text as written, without the breaks of its lines
     bool coding_ = false;            // code is changing the control: no event
     bool dead_ = false;
     bool keyNav_ = false;            // a key is being handled (lists: caret moves count)
-    QString lastText_;
     int changePos_ = 0, changeAdded_ = 0;
     int inputMode_ = 0;
     int interval_ = 0;

@@ -1,10 +1,167 @@
 #include "runtime/forms/widgets.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace rt::detail {
+
+EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // After Qt has set the range, whether it changed or not (a line break taken out leaves
+    // Qt's range as it was, with the box scrolled to the line that is gone).
+    QObject::connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { capScroll(); });
+    QObject::connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                     [this] { capScroll(); });
+}
+
+EditBox::Act::~Act()
+{
+    if (--box_->depth_ == 0 && box_->changed_) {
+        box_->changed_ = false;
+        if (box_->edited)
+            box_->edited();
+    }
+}
+
+void EditBox::textChangedByUser()
+{
+    if (composing_)
+        return;
+    if (depth_ > 0) {
+        changed_ = true;
+        return;
+    }
+    if (edited)
+        edited();
+}
+
+bool EditBox::event(QEvent* e)
+{
+    Act act(this);
+    return QPlainTextEdit::event(e);
+}
+
+bool EditBox::viewportEvent(QEvent* e)
+{
+    Act act(this);   // a drop, a middle-button paste
+    return QPlainTextEdit::viewportEvent(e);
+}
+
+// Qt lets a box lower than its last line scroll past it and show nothing at all.
+void EditBox::capScroll()
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int cap = std::max(0, document()->lineCount() - 1);
+    if (bar->maximum() > cap)
+        bar->setMaximum(cap);
+}
+
+void EditBox::setWrapping(bool on)
+{
+    wrapping_ = on;
+    fitWrapping();
+}
+
+// A box the user types into with room for one line only would wrap what is typed out of
+// sight. Captions (disabled or read-only) and boxes with a scroll bar to reach further lines
+// wrap as their style says: what they show as lines is read back as such.
+void EditBox::fitWrapping()
+{
+    const int room = viewport()->height() - 2 * int(document()->documentMargin());
+    const bool oneLine = room < 2 * fontMetrics().height();
+    const bool typedInto = isEnabled() && !isReadOnly();
+    const bool scrolls = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const LineWrapMode mode = wrapping_ && !(oneLine && typedInto && !scrolls) ? WidgetWidth : NoWrap;
+    if (lineWrapMode() != mode)
+        setLineWrapMode(mode);
+}
+
+void EditBox::showFromStart()
+{
+    capScroll();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+}
+
+void EditBox::resizeEvent(QResizeEvent* e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    fitWrapping();
+    capScroll();
+}
+
+void EditBox::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        fitWrapping();
+        showFromStart();
+    } else if (e->type() == QEvent::EnabledChange) {
+        fitWrapping();
+    }
+}
+
+// Composing may take the selected text away at once; the user's edit is the commit. A
+// composition given up after taking text away still changed the text: that is reported then.
+void EditBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    const bool commit = !e->commitString().isEmpty() || e->replacementLength() > 0;
+    const bool ends = commit || e->preeditString().isEmpty();
+    const bool was = inComposition_;
+    if (!was)
+        beforeComposition_ = toPlainText();
+    composing_ = !commit;
+    QPlainTextEdit::inputMethodEvent(e);
+    composing_ = false;
+    inComposition_ = !ends;
+    if (was && ends && !commit && toPlainText() != beforeComposition_)
+        emit textChanged();
+}
+
+void LineBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    const bool commit = !e->commitString().isEmpty() || e->replacementLength() > 0;
+    const bool ends = commit || e->preeditString().isEmpty();
+    const bool was = inComposition_;
+    if (!was)
+        beforeComposition_ = text();
+    composing_ = !commit;
+    QLineEdit::inputMethodEvent(e);
+    composing_ = false;
+    inComposition_ = !ends;
+    if (was && ends && !commit && text() != beforeComposition_)
+        emit textChanged(text());
+}
+
+namespace {
+class DropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
+QStyle* dropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 void EditBox::insertFromMimeData(const QMimeData* source)
 {

@@ -7,17 +7,77 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace rt::detail {
 
 // Multi-line edit box. Pasted text keeps its line breaks whatever their form (CR LF).
+// It never scrolls so far that no line is left in view (Qt would, in a box lower than its
+// last line), and a box typed into that is too low for two lines keeps its line unwrapped.
 class EditBox : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit EditBox(QWidget* parent);
+
+    void setWrapping(bool on);
+    // Shows the text from its first line and first column.
+    void showFromStart();
+
+    // Called once for each of the user's acts that changed the text (a key, a paste, an input
+    // method's commit), also when the text came out the same. Qt reports some acts in several
+    // steps (Enter: two), so the changes made while the box handles one event count as one.
+    std::function<void()> edited;
+    void textChangedByUser();   // the box's own change notice, not from code
+
+    // Changes made while it lives are one act.
+    class Act {
+    public:
+        explicit Act(EditBox* box) : box_(box) { ++box_->depth_; }
+        ~Act();
+        Act(const Act&) = delete;
+        Act& operator=(const Act&) = delete;
+
+    private:
+        EditBox* box_;
+    };
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void fitWrapping();
+    void capScroll();
+
+    bool wrapping_ = true;
+    int depth_ = 0;
+    bool changed_ = false;
+    bool composing_ = false;
+    bool inComposition_ = false;
+    QString beforeComposition_;
 };
+
+// Single-line edit box; an input method's composing is no edit either.
+class LineBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool composing() const { return composing_; }
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* e) override;
+
+private:
+    bool composing_ = false;
+    bool inComposition_ = false;
+    QString beforeComposition_;
+};
+
+// Drop-down lists open below their box with a given number of rows, as the system's do,
+// not over it as tall as the screen.
+QStyle* dropDownStyle();
 
 // Check boxes and radio buttons take a click anywhere in their rectangle, caption or not.
 class CheckBox : public QCheckBox {

@@ -143,12 +143,7 @@ protected:
     // A left click at a point of the screen, as the X server's test extension delivers it.
     bool click(QPoint at) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        return p.waitForFinished(5000) && p.exitCode() == 0;
+        return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     void writeFile(const QString& relative, const QByteArray& bytes) const
     {
@@ -164,6 +159,34 @@ protected:
             return;
         QDir().mkpath(QString::fromLocal8Bit(dir) + "/e2e");
         shot.save(QString::fromLocal8Bit(dir) + "/e2e/" + name);
+    }
+
+    // Keys and clicks through the X server, as a user's (xdotool).
+    bool xdo(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    // A click at a point of the main window's client area (no window manager: it starts
+    // where the window is centred by its outer size).
+    bool clickMain(int x, int y) const
+    {
+        return xdo({"mousemove", QString::number(kScreenW / 2 - 1024 / 2 + x), QString::number(kScreenH / 2 - 1010 / 2 + y),
+                    "click", "1"});
+    }
+    // A single-record setting file: the value blank-padded to 50 bytes in a 256-byte record.
+    void writeSetting(const char* name, const QByteArray& value)
+    {
+        writeFile(QString("DEF_DATA/") + name, value + QByteArray(50 - value.size(), ' ') + QByteArray(206, '\0'));
+    }
+    bool mainWindowUp()
+    {
+        return waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000) &&
+               waitFor([&] { return countProcesses(prog_.filePath("PALVEX")) == 0; }, 12000);
     }
 
     QTemporaryDir prog_, fb_, runtime_;
@@ -319,6 +342,59 @@ TEST_F(EndToEnd, FileOpenFormShowsTheStatusMarksOfTheStoredPrescriptions)
         const QRect band(form5.x() + 1140, rows[r].first - 2, 78, rows[r].second - rows[r].first + 5);
         EXPECT_EQ(!inkRuns(band).empty(), expected[r]) << "row " << r + 1;
     }
+}
+
+// The institution code typed key by key over the clinic's equal defaults, then saved: every
+// key runs the digit rule once, each box shows its digit, and the extras line holds the code.
+TEST_F(EndToEnd, InstitutionCodeTypedOverEqualDefaultsIsSavedAsTyped)
+{
+    if (!QFileInfo::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    writeSetting("TODOUHU_B", "13");
+    writeSetting("TENSUU_B", "1");
+    writeSetting("IRYOUKIKAN_B", "2345678");
+    start("PALVEX");
+    ASSERT_TRUE(mainWindowUp()) << "the main program did not start";
+    QThread::msleep(1500);
+
+    ASSERT_TRUE(clickMain(156 + 40, 144 + 15));   // patient name
+    ASSERT_TRUE(xdo({"type", "--delay", "100", "YAMADA"}));
+    ASSERT_TRUE(clickMain(510 + 12, 252 + 13));   // the first prefecture digit
+    ASSERT_TRUE(xdo({"type", "--delay", "350", "1312345678"}));
+    ASSERT_TRUE(xdo({"mousemove", "0", "0"}));   // the pointer off the boxes
+    QThread::msleep(1000);
+
+    // Each of the ten boxes draws its digit (dark pixels inside its border).
+    const QImage shot = screen();
+    QDir().mkpath(QString(PALVEX_BIN_DIR) + "/../artifacts");
+    shot.save(QString(PALVEX_BIN_DIR) + "/../artifacts/institution_code.png");
+    const int left[] = {510, 534, 612, 702, 726, 750, 774, 798, 822, 846};
+    for (int x : left) {
+        int dark = 0;
+        for (int y = 252 + 3; y < 252 + 26 - 3; ++y)
+            for (int dx = 3; dx < 24 - 3; ++dx)
+                dark += qGray(shot.pixel(kScreenW / 2 - 1024 / 2 + x + dx, kScreenH / 2 - 1010 / 2 + y)) < 128;
+        EXPECT_GT(dark, 10) << "the box at " << x << " shows no digit";
+    }
+
+    ASSERT_TRUE(clickMain(318 + 51, 888 + 27));   // 保 存
+    QThread::msleep(1500);
+    ASSERT_TRUE(xdo({"mousemove", QString::number(kScreenW / 2), QString::number(kScreenH / 2)}));
+    ASSERT_TRUE(xdo({"key", "Return"}));           // Yes, save
+    QThread::msleep(1500);
+    // FORM13, centred: 処方業務は完了しました(済).
+    ASSERT_TRUE(xdo({"mousemove", QString::number(kScreenW / 2 - 850 / 2 + 21 + 147),
+                     QString::number(kScreenH / 2 - 190 / 2 + 77 + 28), "click", "1"}));
+    QStringList extras;
+    const QDir companions(prog_.filePath("SYO_DATA/TUIK_DATA"));
+    ASSERT_TRUE(waitFor([&] {
+        extras = companions.entryList({"*.talv"}, QDir::Files);
+        return !extras.isEmpty();
+    }, 10000)) << "nothing was saved";
+    QFile f(companions.filePath(extras.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\"13\",\"1\",\"2345678\","));
+    EXPECT_TRUE(extras.first().endsWith("_YAMADA.talv")) << extras.first().toStdString();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Controls as the program reads and sets them.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "runtime/text/text.h"
@@ -212,4 +214,43 @@ TEST(Controls, InputModeIsRecorded)
     form->control("EDIT1").setInputMode(2);
     EXPECT_EQ(form->control("EDIT1").inputMode(), 2);
     EXPECT_EQ(form->control("EDIT2").inputMode(), 0);
+}
+
+// Rows of an open drop-down list that show whole.
+static int rowsShown(QComboBox* box)
+{
+    QAbstractItemView* view = box->view();
+    int n = 0;
+    for (int i = 0; i < box->count(); ++i)
+        n += view->viewport()->rect().contains(view->visualRect(box->model()->index(i, 0)));
+    return n;
+}
+
+TEST(Controls, DropDownOpensBelowItsBoxWithAtMostEightRows)
+{
+    Harness h;
+    auto form = h.build(testForm());
+    Control& combo = form->control("COMBO1");
+    combo.move(190, 120, 100, 500);   // room for far more than 8 rows
+    auto* box = qobject_cast<QComboBox*>(combo.widget());
+    for (int i = 0; i < 60; ++i)
+        combo.addItem(std::to_string(1926 + i));
+    combo.setListIndex(30);
+    box->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = box->view()->window();
+    EXPECT_EQ(rowsShown(box), 8);
+    EXPECT_GT(box->view()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(popup->geometry().top(), box->mapToGlobal(QPoint(0, box->height())).y() - 1);
+    EXPECT_LT(popup->height(), 250);
+    box->hidePopup();
+
+    // A short list shows all its rows.
+    combo.clearItems();
+    for (const char* item : {" ", " 男", " 女"})
+        combo.addItem(item);
+    box->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(rowsShown(box), 3);
+    box->hidePopup();
 }

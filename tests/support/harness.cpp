@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -23,6 +25,38 @@ QApplication& app()
         return new QApplication(argc, argv);
     }();
     return *a;
+}
+
+BoxView boxView(Control& box)
+{
+    BoxView v;
+    QWidget* w = box.widget();
+    QWidget* drawn = w;
+    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+    if (area) {
+        v.firstLine = area->verticalScrollBar()->value();
+        v.firstColumn = area->horizontalScrollBar()->value();
+        drawn = area->viewport();
+    }
+    auto* edit = qobject_cast<QPlainTextEdit*>(w);
+    const int caret = edit ? edit->cursorWidth() : 0;
+    if (edit)
+        edit->setCursorWidth(0);
+    const QImage img = drawn->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (edit)
+        edit->setCursorWidth(caret);
+    const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor text = w->palette().color(group, QPalette::Text);
+    const QColor base = w->palette().color(group, QPalette::Base);
+    auto distance = [](QRgb a, const QColor& b) {
+        return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
+    };
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            v.ink += distance(p, text) < distance(p, base) / 2;
+        }
+    return v;
 }
 
 int ScriptedDialogs::message(const MessageRequest& req)

@@ -36,6 +36,16 @@ struct ShownBox {
     int icon() const { return style & 0xf0; }
 };
 
+// What an edit box shows: the line at its top and the column at its left edge (scroll
+// positions), and how many pixels of its text colour it draws (caret left out). A selection
+// draws in other colours: look at boxes without one.
+struct BoxView {
+    int firstLine = 0;
+    int firstColumn = 0;
+    int ink = 0;
+};
+BoxView boxView(Control& box);
+
 class ScriptedDialogs : public DialogProvider {
 public:
     std::deque<int> answers;            // message boxes, in order
