@@ -232,6 +232,23 @@ TEST_F(ListEditorTest, BlankLinesInAForeignFileDoNotShiftTheRowActedOn)
     EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "", "皮膚科"}));
 }
 
+// A list written on a Windows terminal with bytes that have no character (an unassigned pair, a
+// lead byte cut at the end of an item) keeps every item and their bytes through a register.
+TEST_F(ListEditorTest, ForeignBytesKeepEveryItemThroughARegister)
+{
+    copyFixture("master/SINRYOU_odd_bytes", "DEF_DATA/SINRYOU");
+    const std::string before = bytes("DEF_DATA/SINRYOU");
+    press(*M.BUTTON4);
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[0], row(1, "内科"));
+    registerText("眼科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), before + listBytes({"眼科"}));
+    EXPECT_EQ(rows().size(), 4u);
+    press(c("BUTTON5"));
+    ASSERT_EQ(M.COMBO5->count(), 5);
+    EXPECT_EQ(M.COMBO5->itemText(4), "眼科");
+}
+
 // A double quote or a line break in a name would split the stored item and shift the numbers
 // of every later doctor.
 TEST_F(ListEditorTest, QuotesAndLineBreaksCannotSplitAStoredItem)
