@@ -12,7 +12,11 @@ namespace rt {
 std::string readFileBytes(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throwFileError(errno, path);
+    if (fd < 0) {
+        int err = errno;
+        noteReadFailure(path, errorNumberForErrno(err));
+        throwFileError(err, path);
+    }
     std::string bytes;
     char buf[65536];
     for (;;) {
@@ -21,17 +25,20 @@ std::string readFileBytes(const std::string& path)
         if (r < 0) {
             int err = errno;
             ::close(fd);
+            noteReadFailure(path, errorNumberForErrno(err));
             throwFileError(err, path);
         }
         if (r == 0) break;
         bytes.append(buf, static_cast<size_t>(r));
     }
     ::close(fd);
+    noteReadSuccess(path);
     return bytes;
 }
 
 void writeFileBytes(const std::string& path, std::string_view bytes)
 {
+    refuseRewriteOfUnread(path);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throwFileError(errno, path);
     size_t done = 0;

@@ -370,6 +370,11 @@ TEST(FileErrors, ErrnoMapping)
 {
     struct {
         int err, want;
-    } cases[] = {{ENOENT, 63}, {ENOTDIR, 63}, {EACCES, 75}, {EPERM, 75}, {EAGAIN, 75}, {EROFS, 75}, {EEXIST, 64}, {EIO, 75}};
+    } cases[] = {
+        {ENOENT, 63},    {ENOTDIR, 63},   {EACCES, 75},    {EPERM, 75},     {EAGAIN, 75},     {EBUSY, 75},
+        {EROFS, 75},     {EISDIR, 75},    {EEXIST, 64},    {EINVAL, 64},    {ENOSPC, 61},     {EDQUOT, 61},
+        {EIO, 57},       {ETIMEDOUT, 68}, {EHOSTDOWN, 68}, {ESTALE, 68},    {ECONNRESET, 68}, {ENETUNREACH, 68},
+        {EMFILE, 67},    {ENOMEM, 7},     {EBADF, 57},
+    };
     for (const auto& c : cases) EXPECT_EQ(rt::errorNumberForErrno(c.err), c.want) << c.err;
 }
