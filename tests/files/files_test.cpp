@@ -378,3 +378,31 @@ TEST(FileErrors, ErrnoMapping)
     };
     for (const auto& c : cases) EXPECT_EQ(rt::errorNumberForErrno(c.err), c.want) << c.err;
 }
+
+// A read that fails for a reason other than absence (an I/O error: /proc/self/mem; a folder in
+// the file's place) keeps the next whole rewrite of that path off, whatever is there by then and
+// however the path is spelled; a read that succeeds lets it through again.
+TEST_F(FilesTest, AFileWhoseReadFailedIsNotRewrittenUntilItReads)
+{
+    const std::string list = path("SINRYOU"), setting = path("KIKAN_B");
+    fs::create_symlink("/proc/self/mem", list);
+    fs::create_directory(setting);
+    EXPECT_EQ(errorOf([&] { rt::readListFile(list); }), rt::ERR_DEVICE_IO);
+    EXPECT_EQ(errorOf([&] { rt::readSettingFile(setting); }), rt::ERR_ACCESS);
+    for (const auto& p : {list, setting}) {
+        fs::remove(p);
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::fputs("kept", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(errorOf([&] { rt::writeListFile(path("./x/../SINRYOU"), {"外科"}); }), rt::ERR_NOT_REWRITTEN);
+    EXPECT_EQ(errorOf([&] { rt::writeSettingFile(setting, "7"); }), rt::ERR_NOT_REWRITTEN);
+    EXPECT_EQ(rt::readFileBytes(list), "kept");
+    EXPECT_EQ(rt::readFileBytes(setting), "kept");
+
+    // Missing is no failure; a file read whole may be rewritten.
+    EXPECT_EQ(errorOf([&] { rt::readLines(path("none")); }), rt::ERR_PATH);
+    rt::writeLines(path("none"), {"a"});
+    rt::writeListFile(list, {"外科"});
+    EXPECT_EQ(rt::readListFile(list), std::vector<std::string>{"外科"});
+}
