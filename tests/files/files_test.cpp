@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -405,4 +407,27 @@ TEST_F(FilesTest, AFileWhoseReadFailedIsNotRewrittenUntilItReads)
     rt::writeLines(path("none"), {"a"});
     rt::writeListFile(list, {"外科"});
     EXPECT_EQ(rt::readListFile(list), std::vector<std::string>{"外科"});
+}
+
+// No room for the new text (a file size limit stands in for a full disk): the rewrite is refused
+// as a full disk (61) and the file keeps what it held.
+TEST_F(FilesTest, ARewriteWithoutRoomKeepsTheOldText)
+{
+    const std::string p = path("SINRYOU");
+    rt::writeListFile(p, {"内科", "外科", "小児科"});
+    const std::string before = rt::readFileBytes(p);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {200, 200};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        std::vector<std::string> many(40, "整形外科");
+        _exit(errorOf([&] { rt::writeListFile(p, many); }));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), rt::ERR_DISK_FULL);
+    EXPECT_EQ(rt::readFileBytes(p), before);
 }
