@@ -6,6 +6,7 @@
 #include "app/core/mainform_paint.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/core/storable.h"
 #include "app/master/master_forms.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
@@ -113,7 +114,10 @@ void setClinicValue(const ValueButton& b)
         std::string value = rt::trimBlanks(answer).empty() ? std::string() : answer;
         if (b.shown == Shown::Whole)
             value = rt::trimBlanks(value);
-        rt::writeSettingFile(path, value);
+        if (refuseUnstorableText(value, label) || !writtenOrTold(path, [&] { rt::writeSettingFile(path, value); })) {
+            inputMethodOff(*M.MAINFORM);
+            return;
+        }
         if (b.shown == Shown::Whole) {
             (M.*b.boxes.front())->setText(value);
         } else {
@@ -218,7 +222,10 @@ void BUTTON15_ON()
         else
             break;
     }
-    rt::writeSettingFile(path, days);
+    if (refuseUnstorableText(days, "処方箋の有効期間") || !writtenOrTold(path, [&] { rt::writeSettingFile(path, days); })) {
+        inputMethodOff(*M.MAINFORM);
+        return;
+    }
     M.EDIT58->setText(days);
     VALIDITY_NOTICE(days);
     if (rt::val(M.OMIT_LAST_DATE) <= 0)

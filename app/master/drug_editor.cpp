@@ -2,6 +2,7 @@
 // edit flag that keeps other terminals out while it is open.
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/core/storable.h"
 #include "app/entry/header_entry.h"
 #include "app/master/drug_files.h"
 #include "app/master/drug_parts.h"
@@ -167,13 +168,11 @@ void BUTTON53_ON()
     std::vector<std::string> lines;
     if (!drugLinesToStore(f, lines))
         return;
-    // A set that did not reach the disk keeps its editor open, the user's lines still in it.
-    try {
-        writeDrugSet(M.DRUG_SET_NO, name, lines);
-    } catch (const rt::Error&) {
-        rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | kInfo, "SORRY  !", &f);
+    if (refuseUnstorable({{&f.control("EDIT96"), "薬剤セット名"}, {&f.control("EDIT98"), "薬剤セット"}}, &f))
         return;
-    }
+    // A set that did not reach the disk keeps its editor open, the user's lines still in it.
+    if (!writtenOrTold(drugSetPath(M.DRUG_SET_NO), [&] { writeDrugSet(M.DRUG_SET_NO, name, lines); }, &f))
+        return;
     step(releaseEditFlag);
     step([&] { imeOff(f); });
     step(closeEditor);

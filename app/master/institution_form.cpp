@@ -4,6 +4,7 @@
 #include "app/core/mainform_paint.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/core/storable.h"
 #include "app/entry/header_entry.h"
 #include "app/master/clinic_defaults.h"
 #include "app/master/clinic_master.h"
@@ -78,10 +79,14 @@ void BUTTON11_ON()
     countChange();
     // Lines as the box shows them: a wrapped line is stored as several.
     rt::Control& input = F3().control("EDIT56");
+    if (refuseUnstorable({{&input, "保険医療機関の所在地及び名称"}}, &F3()))
+        return;
     rt::InstitutionLines lines;
     for (int k = 0; k < int(lines.size()); ++k)
         lines[k] = rt::trimBlanks(input.line(k));
-    rt::writeInstitutionFile(dataPath("DEF_DATA\\SYOZI_B"), lines);
+    const std::string path = dataPath("DEF_DATA\\SYOZI_B");
+    if (!writtenOrTold(path, [&] { rt::writeInstitutionFile(path, lines); }, &F3()))
+        return;
     fillInstitutionBox(*M.MAINFORM);
     inputMethodOff(F3());
     backToMainform(FORM3_HOLDER());

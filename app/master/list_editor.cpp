@@ -5,6 +5,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/core/storable.h"
 #include "app/entry/header_entry.h"
 #include "app/master/clinic_defaults.h"
 #include "app/master/clinic_lists.h"
@@ -56,9 +57,23 @@ std::string storableName(const std::string& text)
     return rt::trimBlanks(out);
 }
 
-void writeList(const std::vector<std::string>& items)
+// False, with the file named, when the list could not be written (or was not read).
+bool writeList(const std::vector<std::string>& items)
 {
-    rt::writeListFile(current().listPath, items);
+    const std::string path = current().listPath;
+    return writtenOrTold(path, [&] { rt::writeListFile(path, items); }, &F2());
+}
+
+bool writeDefault(int index)
+{
+    const std::string path = current().defaultPath;
+    return writtenOrTold(path, [&] { rt::writeDefaultIndex(path, index); }, &F2());
+}
+
+// The name box, when it holds a character the list file cannot hold.
+bool refuseUnstorableName()
+{
+    return refuseUnstorable({{&C("EDIT55"), M.FORM2_MODE == DEPT_LIST ? "診療科" : "保険医師名"}}, &F2());
 }
 
 // Rows for the list as the file holds it; `keepNames`: the items array stays as it was.
@@ -221,11 +236,14 @@ void registerNew()
         finishRegister();
         return;
     }
+    if (refuseUnstorableName())
+        return;
     // A full list takes nothing more; it is written again as it stands.
-    int n = t.count;
-    if (n < LIST_LINES_MAX)
-        t.names[++n] = storableName(text);
-    writeList(std::vector<std::string>(t.names.begin() + 1, t.names.begin() + 1 + n));
+    std::vector<std::string> items(t.names.begin() + 1, t.names.begin() + 1 + t.count);
+    if (items.size() < size_t(LIST_LINES_MAX))
+        items.push_back(storableName(text));
+    if (!writeList(items))
+        return;
     C("LIST1").clearItems();
     C("EDIT55").setText("");
     fillRows(defaultNumber, false);
@@ -246,11 +264,14 @@ void registerChange()
         noDataMessage();   // still editing the same row
         return;
     }
+    if (refuseUnstorableName())
+        return;
     if (const int line = lineOfItem(*lines, M.FORM2_SELECTED))
         (*lines)[line - 1] = storableName(text);
     for (std::string& line : *lines)
         line = rt::trimBlanks(line);
-    writeList(*lines);
+    if (!writeList(*lines))
+        return;
     C("LIST1").clearItems();
     fillRows(defaultNumber, false);
     finishRegister();
@@ -282,17 +303,19 @@ void deleteRow()
 {
     const ListTables t = current();
     F2().setPointer(rt::Form::Pointer::Hourglass);
-    rt::writeDefaultIndex(t.defaultPath, NO_DEFAULT);   // a deletion always ends the default
     const int p = C("LIST1").listIndex() + 1;
     M.FORM2_SELECTED = int16_t(p);
+    if (!writeDefault(NO_DEFAULT))   // a deletion always ends the default
+        return;
     if (t.count == 1 && p == 1) {
+        if (!writeList({}))
+            return;
         for (int k = 1; k <= LIST_LINES_MAX; ++k) {
             t.items[k].clear();
             t.names[k].clear();
         }
         t.count = 0;
         C("LIST1").clearItems();
-        writeList({});
         F2().setPointer(rt::Form::Pointer::Arrow);
         return;
     }
@@ -306,7 +329,8 @@ void deleteRow()
     for (int j = 1; j <= int(lines->size()); ++j)
         if (j != gone)
             kept.push_back(rt::trimBlanks((*lines)[j - 1]));
-    writeList(kept);
+    if (!writeList(kept))
+        return;
     for (size_t i = 0; i < kept.size(); ++i)
         t.names[i + 1] = kept[i];
     rebuildRows(NO_DEFAULT);
@@ -337,7 +361,8 @@ void BUTTON13_ON()
         rt::beep();
         return;
     }
-    rt::writeDefaultIndex(current().defaultPath, x);
+    if (!writeDefault(x))
+        return;
     rebuildRows(x);
     unselectRow();
     F2().setPointer(rt::Form::Pointer::Arrow);
@@ -366,7 +391,8 @@ void BUTTON14_ON()
         F2().setFocus();
         return;
     }
-    rt::writeDefaultIndex(current().defaultPath, NO_DEFAULT);
+    if (!writeDefault(NO_DEFAULT))
+        return;
     rebuildRows(NO_DEFAULT);
     unselectRow();
     F2().setPointer(rt::Form::Pointer::Arrow);

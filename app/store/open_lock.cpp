@@ -80,7 +80,8 @@ std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable)
         } catch (const rt::Error& e) {
             const int n = e.number();
             if (unreadable == UnreadableLock::Throw ||
-                (n != rt::ERR_ACCESS && n != rt::ERR_BAD_FILE && n != rt::ERR_PATH))
+                (n != rt::ERR_ACCESS && n != rt::ERR_BAD_FILE && n != rt::ERR_PATH && n != rt::ERR_DEVICE_IO &&
+                 n != rt::ERR_DEVICE_UNAVAILABLE))
                 throw;
         }
         if (!text.empty())

@@ -5,6 +5,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/core/storable.h"
 #include "app/store/form11.h"
 #include "app/store/form13.h"
 #include "app/store/in_use_check.h"
@@ -77,6 +78,34 @@ bool refuseBlankLine()
     rt::msgBox("空欄の行があります。行間を空けないで入力して下さい。　", rt::MB_OK | rt::MB_ICONINFORMATION,
                "空欄の行");
     return true;
+}
+
+// Every box whose text goes into the stored files, by the name the form shows beside it.
+std::vector<NamedBox> storedBoxes()
+{
+    std::vector<NamedBox> boxes = {
+        {M.EDIT31, "患者ＩＤ"},   {M.EDIT71, "フリガナ"},   {M.EDIT33, "氏　名"},
+        {M.EDIT35, "年　齢"},     {M.EDIT28, "記号・番号"}, {M.EDIT42, "保険医療機関の所在地及び名称"},
+        {M.EDIT44, "電話番号"},   {M.EDIT48, "麻薬施用者免許番号"}, {M.EDIT50, "交付年月日"},
+        {M.EDIT58, "処方箋の有効期間"}, {M.EDIT59, "処方箋の有効期間"}, {M.EDIT62, "備考"},
+        {M.EDIT53, "薬剤名"},     {M.EDIT110, "都道府県番号"}, {M.EDIT112, "都道府県番号"},
+        {M.EDIT114, "点数表番号"}, {M.EDIT140, "分割指示"},  {M.EDIT141, "分割指示"},
+        {M.EDIT187, "リフィル可"},
+    };
+    const auto add = [&](std::initializer_list<rt::Control*> row, const char* label) {
+        for (rt::Control* c : row)
+            boxes.push_back({c, label});
+    };
+    add({M.EDIT2, M.EDIT3, M.EDIT4, M.EDIT5, M.EDIT6, M.EDIT7, M.EDIT8, M.EDIT9}, "公費負担者番号");
+    add({M.EDIT11, M.EDIT12, M.EDIT13, M.EDIT14, M.EDIT15, M.EDIT16, M.EDIT17}, "公費負担医療の受給者番号");
+    add({M.EDIT19, M.EDIT20, M.EDIT21, M.EDIT22, M.EDIT23, M.EDIT24, M.EDIT25, M.EDIT26}, "保険者番号");
+    add({M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, "医療機関コード");
+    add({M.EDIT124, M.EDIT125, M.EDIT126, M.EDIT127, M.EDIT128, M.EDIT129, M.EDIT130, M.EDIT131}, "公費負担者番号");
+    add({M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137, M.EDIT138, M.EDIT139}, "受給者番号");
+    add({M.EDIT172, M.EDIT173, M.EDIT174, M.EDIT175, M.EDIT176, M.EDIT177, M.EDIT178, M.EDIT179, M.EDIT180,
+         M.EDIT181, M.EDIT182, M.EDIT183, M.EDIT184, M.EDIT185, M.EDIT186},
+        "調剤日");
+    return boxes;
 }
 
 bool confirmed()
@@ -200,7 +229,7 @@ bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 
 void SAVE()
 {
-    if (refuseEmptyName() || refuseBlankLine() || !confirmed())
+    if (refuseEmptyName() || refuseBlankLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
         return;
 
     PrescriptionValues v;

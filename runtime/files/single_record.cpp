@@ -1,5 +1,7 @@
 #include "runtime/files/single_record.h"
 
+#include "runtime/error.h"
+#include "runtime/files/file_error.h"
 #include "runtime/files/record_file.h"
 #include "runtime/text/text.h"
 
@@ -19,11 +21,18 @@ void putFields(std::string& record, const SingleRecordShape& shape, const std::v
 
 std::optional<std::vector<std::string>> readSingleRecord(const std::string& path, const SingleRecordShape& shape)
 {
-    RecordFile file(path, RecordFile::Mode::Create, shape.recordLength);
-    if (file.size() == 0) return std::nullopt;
-    std::string record = file.read(1);
+    std::optional<std::string> record;
+    try {
+        RecordFile file(path, RecordFile::Mode::Create, shape.recordLength);
+        if (file.size() > 0) record = file.read(1);
+    } catch (const Error& e) {
+        noteReadFailure(path, e.number());
+        throw;
+    }
+    noteReadSuccess(path);
+    if (!record) return std::nullopt;
     std::vector<std::string> values;
-    for (int i = 0; i < shape.fieldCount; ++i) values.push_back(fieldValue(record, fieldOf(shape, i)));
+    for (int i = 0; i < shape.fieldCount; ++i) values.push_back(fieldValue(*record, fieldOf(shape, i)));
     return values;
 }
 
@@ -31,6 +40,7 @@ void writeSingleRecord(const std::string& path, const SingleRecordShape& shape, 
 {
     std::string record = freshRecord(shape.recordLength);
     putFields(record, shape, values); // text CP932 cannot hold is refused before the file is touched
+    refuseRewriteOfUnread(path);
     RecordFile file(path, RecordFile::Mode::Create, shape.recordLength);
     file.write(1, record);
 }

@@ -12,7 +12,11 @@ namespace rt {
 std::string readFileBytes(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throwFileError(errno, path);
+    if (fd < 0) {
+        int err = errno;
+        noteReadFailure(path, errorNumberForErrno(err));
+        throwFileError(err, path);
+    }
     std::string bytes;
     char buf[65536];
     for (;;) {
@@ -21,30 +25,39 @@ std::string readFileBytes(const std::string& path)
         if (r < 0) {
             int err = errno;
             ::close(fd);
+            noteReadFailure(path, errorNumberForErrno(err));
             throwFileError(err, path);
         }
         if (r == 0) break;
         bytes.append(buf, static_cast<size_t>(r));
     }
     ::close(fd);
+    noteReadSuccess(path);
     return bytes;
 }
 
 void writeFileBytes(const std::string& path, std::string_view bytes)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    refuseRewriteOfUnread(path);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throwFileError(errno, path);
+    const auto fail = [&](int err) {
+        ::close(fd);
+        throwFileError(err, path);
+    };
+    // Room for the new text before the old is touched: on a full disk the file keeps what it held.
+    // (A file system without the call, or a file that is no regular one, is written as before.)
+    if (!bytes.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
+        fail(errno);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            int err = errno;
-            ::close(fd);
-            throwFileError(err, path);
-        }
+        if (r < 0) fail(errno);
         done += static_cast<size_t>(r);
     }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 && errno != EINVAL) fail(errno);
     if (::close(fd) != 0) throwFileError(errno, path);
 }
 

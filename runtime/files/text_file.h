@@ -10,7 +10,8 @@ namespace rt {
 // without an end counts. A missing file is error 63.
 std::vector<std::string> readLines(const std::string& path);
 
-// Rewrites the file whole (created or emptied first), each line followed by CR LF.
+// Rewrites the file whole (created when missing), each line followed by CR LF. The room for the
+// new text is taken first: a full disk leaves the file as it was.
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
 
 // The items of the file as one stream. An item ends at a comma (and a colon when

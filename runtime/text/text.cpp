@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iconv.h>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,18 +56,6 @@ private:
     iconv_t cd_;
 };
 
-Converter& encoder()
-{
-    thread_local Converter c("CP932", "UTF-8");
-    return c;
-}
-
-Converter& decoder()
-{
-    thread_local Converter c("UTF-8", "CP932");
-    return c;
-}
-
 // Length of the UTF-8 sequence that starts with `b` (1 for a stray byte).
 size_t utf8Length(unsigned char b)
 {
@@ -107,23 +96,120 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
+// CP932 as Windows code page 932 decodes it, every byte string kept. The assigned pairs, the
+// half-width katakana, the user-defined rows (0xF040-0xF9FC to U+E000-U+E757) and the NEC and
+// IBM extension rows come from iconv's CP932, which agrees with Windows both ways; Windows' own
+// single bytes are added: 0x80 to U+0080, 0xA0 to U+F8F0, 0xFD-0xFF to U+F8F1-U+F8F3.
+//
+// What Windows leaves unassigned goes to supplementary private use plane 15, so that it encodes
+// back to its own bytes:
+//   U+F0000 + b                 a lead byte b (0x81-0x9F, 0xE0-0xFC) with no trail byte after
+//                               it: cut at the end of a line, a field or the text, or followed by
+//                               a byte that cannot be a trail (below 0x40, 0x7F, 0xFD-0xFF);
+//   U+F0000 + (lead << 8 | tr)  an unassigned pair (U+F8140-U+FFCFC), and also a pair whose
+//                               character Windows writes as another pair: NEC row 13 symbols
+//                               also in JIS row 2, IBM extensions also in NEC row 13, and the
+//                               NEC-selected IBM extensions 0xED40-0xEEFC. Those decode to their
+//                               private point rather than their character, or a rewrite would
+//                               change their bytes.
+// iconv's one-way forms (U+00A5 to 0x5C, U+301C to 0x8160, ...) still encode; nothing else does.
+constexpr char32_t PRIVATE_BYTES = 0xF0000;
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+class Cp932Table {
+public:
+    Cp932Table() : pairs_(0x10000, 0)
+    {
+        Converter dec("UTF-8", "CP932"), enc("CP932", "UTF-8");
+        for (int b = 0; b < 0x100; ++b) single_[b] = singleByte(dec, static_cast<unsigned char>(b));
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(lead)) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (isTrailByte(trail)) pairs_[lead << 8 | trail] = pair(dec, enc, lead, trail);
+        }
+        for (int b = 0; b < 0x100; ++b) encode_.emplace(single_[b], std::string(1, static_cast<char>(b)));
+        for (int p = 0; p < 0x10000; ++p)
+            if (pairs_[p] != 0) encode_.emplace(pairs_[p], std::string{static_cast<char>(p >> 8), static_cast<char>(p & 0xFF)});
+    }
+
+    char32_t single(unsigned char b) const { return single_[b]; }
+    char32_t pair(unsigned char lead, unsigned char trail) const { return pairs_[lead << 8 | trail]; }
+
+    // The bytes of a character that decoding gives, empty for any other.
+    std::string bytesOf(char32_t cp) const
+    {
+        auto it = encode_.find(cp);
+        return it == encode_.end() ? std::string() : it->second;
+    }
+
+private:
+    static char32_t only(const std::string& utf8)
+    {
+        size_t n = utf8.empty() ? 0 : utf8Length(static_cast<unsigned char>(utf8[0]));
+        return n != 0 && n == utf8.size() ? decodeUtf8(utf8) : 0;
+    }
+
+    static char32_t singleByte(Converter& dec, unsigned char b)
+    {
+        if (b == 0x80) return 0x80;
+        if (b == 0xA0) return 0xF8F0;
+        if (b >= 0xFD) return 0xF8F1 + (b - 0xFD);
+        if (isLeadByte(b)) return PRIVATE_BYTES + b;
+        std::string out;
+        size_t failedAt = 0;
+        char32_t cp = dec.convert(std::string(1, static_cast<char>(b)), out, failedAt) ? only(out) : 0;
+        return cp != 0 || b == 0 ? cp : PRIVATE_BYTES + b;
+    }
+
+    static char32_t pair(Converter& dec, Converter& enc, int lead, int trail)
+    {
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+        std::string utf8, back;
+        size_t failedAt = 0;
+        if (dec.convert(bytes, utf8, failedAt) && only(utf8) != 0 && enc.convert(utf8, back, failedAt) && back == bytes)
+            return only(utf8);
+        return PRIVATE_BYTES + (lead << 8 | trail);
+    }
+
+    char32_t single_[0x100];
+    std::vector<char32_t> pairs_;
+    std::unordered_map<char32_t, std::string> encode_;
+};
+
+const Cp932Table& cp932()
+{
+    static const Cp932Table table;
+    return table;
+}
+
+// The CP932 bytes of one character, empty when CP932 cannot hold it: the table's, else
+// iconv's one-way forms of one or two bytes.
+std::string encodeChar(char32_t cp, std::string_view utf8)
+{
+    std::string out = cp932().bytesOf(cp);
+    if (!out.empty() || (cp >= PRIVATE_BYTES && cp <= 0x10FFFF)) return out;
+    thread_local Converter enc("CP932", "UTF-8");
+    size_t failedAt = 0;
+    if (!enc.convert(utf8, out, failedAt) || out.size() > 2) out.clear();
+    return out;
+}
+
 // A character CP932 cannot hold counts as two bytes wide in the views; in byte searches it
-// stands as 0xFF 0xFF, which no CP932 text contains.
+// stands as 0xFF 0xFF, and a match is checked for it character by character.
 constexpr char UNENCODABLE[] = "\xFF\xFF";
 
 // The CP932 bytes of one UTF-8 character, empty when CP932 cannot hold it.
 std::string sjisOfChar(std::string_view ch)
 {
-    thread_local std::unordered_map<std::string, std::string> cache;
     if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80) return std::string(ch);
-    std::string key(ch);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    std::string out;
-    size_t failedAt = 0;
-    if (!encoder().convert(ch, out, failedAt) || out.empty() || out.size() > 2) out.clear();
-    cache.emplace(std::move(key), out);
-    return out;
+    if (ch.size() == 1) return {}; // a stray byte, not UTF-8
+    const char32_t cp = decodeUtf8(ch);
+    std::string canonical;
+    appendUtf8(canonical, cp);
+    if (canonical != ch || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    return encodeChar(cp, ch);
 }
 
 // A text cut into characters, each with its UTF-8 and its CP932 place.
@@ -173,23 +259,25 @@ void requireNonNegative(long long v, const char* what)
     if (v < 0) throw Error(ERR_INVALID_CALL, std::string("negative ") + what);
 }
 
-// Checks a byte match for characters CP932 cannot hold: each must meet the same character.
+// Checks a byte match for characters CP932 cannot hold: in the matched bytes each must meet the
+// same character on the other side (their stand-in bytes alone prove nothing).
 bool placeholdersAgree(std::string_view hay, const Segmented& h, std::string_view needle, const Segmented& n,
                        size_t at)
 {
-    for (const auto& c : n.chars) {
-        if (!c.unencodable) continue;
-        size_t pos = at + c.sjOff;
-        bool found = false;
-        for (const auto& hc : h.chars) {
-            if (hc.sjOff == pos) {
-                found = hc.unencodable && hay.substr(hc.u8Off, hc.u8Len) == needle.substr(c.u8Off, c.u8Len);
-                break;
-            }
-        }
-        if (!found) return false;
+    size_t needleBad = 0, met = 0;
+    for (const auto& c : n.chars) needleBad += c.unencodable;
+    size_t k = 0;
+    for (const auto& hc : h.chars) {
+        if (hc.sjOff < at || hc.sjOff >= at + n.sjis.size()) continue;
+        while (k < n.chars.size() && n.chars[k].sjOff < hc.sjOff - at) ++k;
+        const bool aligned = k < n.chars.size() && n.chars[k].sjOff == hc.sjOff - at;
+        const bool needleIsBad = aligned && n.chars[k].unencodable;
+        if (!hc.unencodable && !needleIsBad) continue;
+        if (!hc.unencodable || !needleIsBad) return false;
+        if (hay.substr(hc.u8Off, hc.u8Len) != needle.substr(n.chars[k].u8Off, n.chars[k].u8Len)) return false;
+        ++met;
     }
-    return true;
+    return met == needleBad;
 }
 
 int instrImpl(std::string_view hay, std::string_view needle, int start, bool charStartsOnly)
@@ -238,22 +326,36 @@ std::vector<std::string_view> characters(std::string_view utf8)
 std::string toSjis(std::string_view utf8)
 {
     std::string out;
-    size_t failedAt = 0;
-    if (!encoder().convert(utf8, out, failedAt)) {
-        size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[failedAt])), utf8.size() - failedAt);
-        throw Error(ERR_INVALID_CALL, "the character \"" + std::string(utf8.substr(failedAt, n)) +
-                                          "\" cannot be written in Shift-JIS (CP932)");
+    out.reserve(utf8.size());
+    for (auto ch : characters(utf8)) {
+        std::string sj = sjisOfChar(ch);
+        if (sj.empty())
+            throw Error(ERR_INVALID_CALL, "the character \"" + std::string(ch) + "\" cannot be written in Shift-JIS (CP932)");
+        out += sj;
     }
     return out;
 }
 
 std::string fromSjis(std::string_view sjis)
 {
+    const Cp932Table& t = cp932();
     std::string out;
-    size_t failedAt = 0;
-    if (!decoder().convert(sjis, out, failedAt))
-        throw Error(ERR_INVALID_CALL, "bytes that are not Shift-JIS (CP932) at offset " + std::to_string(failedAt));
+    out.reserve(sjis.size() * 3 / 2);
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        const auto b = static_cast<unsigned char>(sjis[i]);
+        const auto next = i + 1 < sjis.size() ? static_cast<unsigned char>(sjis[i + 1]) : 0;
+        if (b < 0x80) out += static_cast<char>(b);
+        else if (isLeadByte(b) && isTrailByte(next)) appendUtf8(out, t.pair(b, next)), ++i;
+        else appendUtf8(out, t.single(b));
+    }
     return out;
+}
+
+std::optional<std::string> firstUnencodable(std::string_view utf8)
+{
+    for (auto ch : characters(utf8))
+        if (sjisOfChar(ch).empty()) return std::string(ch);
+    return std::nullopt;
 }
 
 int lenB(std::string_view utf8) { return static_cast<int>(segment(utf8).sjis.size()); }

@@ -1,15 +1,21 @@
 #pragma once
 // Text as the system counts it. Inside the program text is UTF-8; on disk and wherever a
 // position or a width is counted, it is CP932 (Windows Shift-JIS) and counts bytes.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rt {
 
-// CP932 <-> UTF-8 through iconv. Text CP932 cannot hold throws Error(ERR_INVALID_CALL),
-// it is never turned into "?". Undecodable bytes read from disk also throw Error(ERR_INVALID_CALL).
+// CP932 <-> UTF-8 as Windows code page 932 reads and writes it. Every byte string decodes, and
+// its text encodes back to the same bytes (bytes Windows leaves unassigned become private code
+// points, see text.cpp). Text CP932 cannot hold throws Error(ERR_INVALID_CALL) naming the
+// character; it is never turned into "?".
 std::string toSjis(std::string_view utf8);
 std::string fromSjis(std::string_view sjis);
+
+// The first character of the text that CP932 cannot hold, nullopt when it holds them all.
+std::optional<std::string> firstUnencodable(std::string_view utf8);
 
 // Width in Shift-JIS bytes (a half-width character 1, a double-byte character 2).
 int lenB(std::string_view utf8);

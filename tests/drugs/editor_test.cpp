@@ -1,6 +1,8 @@
 // The drug-set editor and the edit flag that keeps a second editor out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/drugs/drug_fixture.h"
 
 using namespace palvex;
@@ -107,10 +109,32 @@ TEST_F(DrugEditor, ASetThatCannotBeStoredKeepsItsEditorOpen)
     h.click(editor.control("BUTTON53"));
     h.runQueue();
     EXPECT_EQ(lastBoxTitle(h), "SORRY  !");
-    EXPECT_EQ(lastBoxText(h), "Can't access  !    \r\n\r\nもう一度実行して下さい。           ");
+    EXPECT_NE(lastBoxText(h).find("DEF_DATA/SET_7」に書き込めませんでした。"), std::string::npos) << lastBoxText(h);
     ASSERT_EQ(drugEditorForm(), &editor);
     EXPECT_EQ(editorBox("EDIT98").text(), "ファモチジン錠２０ｍｇ");
     EXPECT_EQ(flag(), flagBytes("1", kMe));
+}
+
+// A set that could not be read when its editor opened (an I/O error: the name leads to
+// /proc/self/mem) is not overwritten by the register, even once it reads again.
+TEST_F(DrugEditor, ASetThatCouldNotBeReadIsNotOverwritten)
+{
+    std::filesystem::create_symlink("/proc/self/mem", "DEF_DATA/SET_7");
+    rt::Form& editor = openEditor("BUTTON48");
+    EXPECT_EQ(editorBox("EDIT98").text(), "");
+    std::filesystem::remove("DEF_DATA/SET_7");
+    writeSjis("DEF_DATA/SET_7", "胃薬セット\r\nファモチジン錠２０ｍｇ\r\n");
+    const std::string before = bytes("DEF_DATA/SET_7");
+    editorBox("EDIT96").setText("胃薬セット");
+    editorBox("EDIT98").setText("ムコスタ錠１００ｍｇ");
+    h.answer(rt::IDOK);
+    h.click(editor.control("BUTTON53"));
+    h.runQueue();
+    EXPECT_EQ(bytes("DEF_DATA/SET_7"), before);
+    EXPECT_EQ(lastBoxTitle(h), "SORRY  !");
+    EXPECT_NE(lastBoxText(h).find("DEF_DATA/SET_7」を読み込めませんでした。"), std::string::npos) << lastBoxText(h);
+    ASSERT_EQ(drugEditorForm(), &editor);
+    EXPECT_EQ(editorBox("EDIT98").text(), "ムコスタ錠１００ｍｇ");
 }
 
 TEST_F(DrugEditor, ALineWiderThanTheBoxIsStoredAsItsWrappedParts)

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "runtime/text/text.h"
 #include "tests/drugs/drug_fixture.h"
 
 using namespace palvex;
@@ -63,12 +64,12 @@ TEST_F(DrugMenu, UseButtonsCarryTheTrimmedNamesOfTheirSets)
     }
 }
 
-TEST_F(DrugMenu, AnUnreadableSetFileDoesNotKeepTheMenuClosed)
+TEST_F(DrugMenu, ASetNameWithBytesWindowsLeavesUnassignedStillReads)
 {
-    writeBytes("DEF_DATA/SET_2", std::string("\x82\xff\x82\xff\r\n", 6));
+    writeBytes("DEF_DATA/SET_2", "\x82\xff\x85\x40" + rt::toSjis("降圧") + "\r\n");
     writeSjis("DEF_DATA/SET_3", "花粉症\r\n");
     rt::Form& menu = openMenu();
-    EXPECT_EQ(menu.control("BUTTON33").text(), "薬剤セット ２");
+    EXPECT_EQ(rt::toSjis(menu.control("BUTTON33").text()), "\x82\xff\x85\x40" + rt::toSjis("降圧"));
     EXPECT_EQ(menu.control("BUTTON34").text(), "花粉症");
 }
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -370,6 +372,62 @@ TEST(FileErrors, ErrnoMapping)
 {
     struct {
         int err, want;
-    } cases[] = {{ENOENT, 63}, {ENOTDIR, 63}, {EACCES, 75}, {EPERM, 75}, {EAGAIN, 75}, {EROFS, 75}, {EEXIST, 64}, {EIO, 75}};
+    } cases[] = {
+        {ENOENT, 63},    {ENOTDIR, 63},   {EACCES, 75},    {EPERM, 75},     {EAGAIN, 75},     {EBUSY, 75},
+        {EROFS, 75},     {EISDIR, 75},    {EEXIST, 64},    {EINVAL, 64},    {ENOSPC, 61},     {EDQUOT, 61},
+        {EIO, 57},       {ETIMEDOUT, 68}, {EHOSTDOWN, 68}, {ESTALE, 68},    {ECONNRESET, 68}, {ENETUNREACH, 68},
+        {EMFILE, 67},    {ENOMEM, 7},     {EBADF, 57},
+    };
     for (const auto& c : cases) EXPECT_EQ(rt::errorNumberForErrno(c.err), c.want) << c.err;
+}
+
+// A read that fails for a reason other than absence (an I/O error: /proc/self/mem; a folder in
+// the file's place) keeps the next whole rewrite of that path off, whatever is there by then and
+// however the path is spelled; a read that succeeds lets it through again.
+TEST_F(FilesTest, AFileWhoseReadFailedIsNotRewrittenUntilItReads)
+{
+    const std::string list = path("SINRYOU"), setting = path("KIKAN_B");
+    fs::create_symlink("/proc/self/mem", list);
+    fs::create_directory(setting);
+    EXPECT_EQ(errorOf([&] { rt::readListFile(list); }), rt::ERR_DEVICE_IO);
+    EXPECT_EQ(errorOf([&] { rt::readSettingFile(setting); }), rt::ERR_ACCESS);
+    for (const auto& p : {list, setting}) {
+        fs::remove(p);
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::fputs("kept", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(errorOf([&] { rt::writeListFile(path("./x/../SINRYOU"), {"外科"}); }), rt::ERR_NOT_REWRITTEN);
+    EXPECT_EQ(errorOf([&] { rt::writeSettingFile(setting, "7"); }), rt::ERR_NOT_REWRITTEN);
+    EXPECT_EQ(rt::readFileBytes(list), "kept");
+    EXPECT_EQ(rt::readFileBytes(setting), "kept");
+
+    // Missing is no failure; a file read whole may be rewritten.
+    EXPECT_EQ(errorOf([&] { rt::readLines(path("none")); }), rt::ERR_PATH);
+    rt::writeLines(path("none"), {"a"});
+    rt::writeListFile(list, {"外科"});
+    EXPECT_EQ(rt::readListFile(list), std::vector<std::string>{"外科"});
+}
+
+// No room for the new text (a file size limit stands in for a full disk): the rewrite is refused
+// as a full disk (61) and the file keeps what it held.
+TEST_F(FilesTest, ARewriteWithoutRoomKeepsTheOldText)
+{
+    const std::string p = path("SINRYOU");
+    rt::writeListFile(p, {"内科", "外科", "小児科"});
+    const std::string before = rt::readFileBytes(p);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {200, 200};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        std::vector<std::string> many(40, "整形外科");
+        _exit(errorOf([&] { rt::writeListFile(p, many); }));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), rt::ERR_DISK_FULL);
+    EXPECT_EQ(rt::readFileBytes(p), before);
 }

@@ -2,6 +2,7 @@
 // and cancel, with the list file and its _DF file byte for byte after every step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include <QListWidget>
@@ -230,6 +231,68 @@ TEST_F(ListEditorTest, BlankLinesInAForeignFileDoNotShiftTheRowActedOn)
     h.answer(rt::IDYES);
     doubleClickRow(2);
     EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "", "皮膚科"}));
+}
+
+// A list written on a Windows terminal with bytes that have no character (an unassigned pair, a
+// lead byte cut at the end of an item) keeps every item and their bytes through a register.
+TEST_F(ListEditorTest, ForeignBytesKeepEveryItemThroughARegister)
+{
+    copyFixture("master/SINRYOU_odd_bytes", "DEF_DATA/SINRYOU");
+    const std::string before = bytes("DEF_DATA/SINRYOU");
+    press(*M.BUTTON4);
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[0], row(1, "内科"));
+    registerText("眼科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), before + listBytes({"眼科"}));
+    EXPECT_EQ(rows().size(), 4u);
+    press(c("BUTTON5"));
+    ASSERT_EQ(M.COMBO5->count(), 5);
+    EXPECT_EQ(M.COMBO5->itemText(4), "眼科");
+}
+
+// A list whose content could not be read when the editor opened (an I/O error: the name leads
+// to /proc/self/mem) is not rewritten by a register, even when the file reads again by then:
+// the user is told which file, the typed name stays, and a later opening registers as usual.
+TEST_F(ListEditorTest, AListThatCouldNotBeReadIsNotRewritten)
+{
+    std::filesystem::create_symlink("/proc/self/mem", "DEF_DATA/SINRYOU");
+    press(*M.BUTTON4);
+    ASSERT_NE(form2(), nullptr);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(boxTitles().empty());
+
+    std::filesystem::remove("DEF_DATA/SINRYOU");
+    writeBytes("DEF_DATA/SINRYOU", listBytes({"内科", "外科", "小児科"}));
+    const std::string before = bytes("DEF_DATA/SINRYOU");
+    h.answer(rt::IDOK);
+    registerText("眼科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), before);
+    ASSERT_EQ(boxTitles(), std::vector<std::string>{"SORRY  !"});
+    EXPECT_NE(h.dialogs.shown.back().text.find("DEF_DATA/SINRYOU"), std::string::npos) << h.dialogs.shown.back().text;
+    EXPECT_EQ(c("EDIT55").text(), "眼科");
+    EXPECT_NE(form2(), nullptr);
+
+    press(c("BUTTON61"));
+    press(*M.BUTTON4);
+    EXPECT_EQ(rows().size(), 3u);
+    registerText("眼科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "外科", "小児科", "眼科"}));
+}
+
+// A name the list file cannot hold is named with its box; nothing is written and the name stays.
+TEST_F(ListEditorTest, ANameWithACharacterTheFileCannotHoldIsRefused)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
+    press(*M.BUTTON9);
+    h.answer(rt::IDOK);
+    registerText("José 山田");
+    EXPECT_EQ(bytes("DEF_DATA/HOKENNI"), listBytes({"鈴木　一郎"}));
+    ASSERT_EQ(boxTitles(), std::vector<std::string>{"保存できない文字"});
+    EXPECT_EQ(h.dialogs.shown.back().text.substr(0, h.dialogs.shown.back().text.find("\r\n")),
+              "「保険医師名」の「é」は、ファイルに保存できない文字です。   ");
+    EXPECT_EQ(c("EDIT55").text(), "José 山田");
+    h.runQueue();
+    EXPECT_TRUE(c("EDIT55").hasFocus());
 }
 
 // A double quote or a line break in a name would split the stored item and shift the numbers

@@ -48,9 +48,9 @@ TEST(Cp932, DecodesWindowsFormsAndRoundTrips)
     EXPECT_EQ(rt::toSjis("－～"), "\x81\x7C\x81\x60");
 }
 
-TEST(Cp932, RefusesWhatItCannotHold)
+TEST(Cp932, RefusesWhatItCannotHoldAndNamesIt)
 {
-    for (const char* s : {"한글", "a😀", "€"}) {
+    for (const char* s : {"한글", "a😀", "€", "José", "\xC3(", "\xC0\x80", "\xF3\xB0\x81\x80"}) {
         EXPECT_EQ(errorOf([&] { rt::toSjis(s); }), rt::ERR_INVALID_CALL) << s;
     }
     try {
@@ -59,8 +59,101 @@ TEST(Cp932, RefusesWhatItCannotHold)
     } catch (const rt::Error& e) {
         EXPECT_NE(std::string(e.what()).find("한"), std::string::npos) << e.what();
     }
-    for (const char* s : {"\x81", "\x81\x20", "\xFF"})
-        EXPECT_EQ(errorOf([&] { rt::fromSjis(s); }), rt::ERR_INVALID_CALL);
+    EXPECT_EQ(rt::firstUnencodable("Joséé山田"), "é");
+    EXPECT_EQ(rt::firstUnencodable("山田①髙¥〜"), std::nullopt);
+}
+
+namespace {
+
+std::string utf8Of(char32_t cp)
+{
+    std::u32string s(1, cp);
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) out += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        else if (c < 0x10000) out += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+        else out += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    return out;
+}
+
+bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+} // namespace
+
+TEST(Cp932, EveryByteAndEveryPairReadsAndWritesBack)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string bytes(1, char(b));
+        const std::string text = rt::fromSjis(bytes);
+        EXPECT_EQ(rt::lenChars(text), 1) << std::hex << b;
+        EXPECT_EQ(rt::toSjis(text), bytes) << std::hex << b;
+        EXPECT_EQ(rt::lenB(text), 1) << std::hex << b;
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLead(lead)) continue;
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const std::string bytes{char(lead), char(trail)};
+            const std::string text = rt::fromSjis(bytes);
+            const bool pair = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+            ASSERT_EQ(rt::toSjis(text), bytes) << std::hex << lead << ' ' << trail;
+            EXPECT_EQ(rt::lenChars(text), pair ? 1 : 2) << std::hex << lead << ' ' << trail;
+            // Between other text, at the end of a line and cut off before it.
+            const std::string line = "内" + text + "科\r\n";
+            EXPECT_EQ(rt::toSjis(rt::fromSjis(rt::toSjis(line))), rt::toSjis(line));
+        }
+    }
+}
+
+TEST(Cp932, FollowsTheWindowsTable)
+{
+    struct {
+        std::string bytes;
+        char32_t cp;
+    } cases[] = {
+        {"\x80", 0x0080},       {"\xA0", 0xF8F0},       {"\xFD", 0xF8F1},       {"\xFE", 0xF8F2},
+        {"\xFF", 0xF8F3},       {"\xA1", 0xFF61},       {"\xDF", 0xFF9F},       {"\x5C", 0x5C},
+        {"\xF0\x40", 0xE000},   {"\xF0\x41", 0xE001},   {"\xF1\x40", 0xE0BC},   {"\xF9\xFC", 0xE757},
+        {"\x8E\x52", U'山'},    {"\x93\x63", U'田'},    {"\x87\x40", U'①'},    {"\x87\x8A", U'㈱'},
+        {"\xFB\xFC", U'髙'},    {"\x87\x54", U'Ⅰ'},    {"\x87\x82", U'№'},    {"\xFA\x40", U'ⅰ'},
+        {"\xFA\x5C", U'纊'},    {"\xFC\x4B", U'黑'},    {"\x81\x5F", 0xFF3C},   {"\x81\x60", 0xFF5E},
+        {"\x81\x61", 0x2225},   {"\x81\x7C", 0xFF0D},   {"\x81\xCA", 0xFFE2},   {"\x81\xE0", U'≒'},
+        // Unassigned: a private point holding the bytes.
+        {"\x85\x40", 0xF8540},  {"\xEB\x40", 0xFEB40},  {"\xFC\xFC", 0xFFCFC},  {"\x81", 0xF0081},
+        {"\xFC", 0xF00FC},
+        // A pair whose character Windows writes as another pair keeps its bytes the same way.
+        {"\x87\x90", 0xF8790},  {"\xFA\x4A", 0xFFA4A},  {"\xFA\x58", 0xFFA58},  {"\xED\x40", 0xFED40},
+        {"\xEE\xEF", 0xFEEEF},  {"\xEE\xF9", 0xFEEF9},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::fromSjis(c.bytes), utf8Of(c.cp)) << std::hex << static_cast<unsigned>(c.cp);
+        EXPECT_EQ(rt::toSjis(utf8Of(c.cp)), c.bytes) << std::hex << static_cast<unsigned>(c.cp);
+    }
+    // Those characters typed are written as Windows writes them.
+    EXPECT_EQ(rt::toSjis("≒Ⅰ㈱纊ⅰ￢"), "\x81\xE0\x87\x54\x87\x8A\xFA\x5C\xFA\x40\x81\xCA");
+    // One-way forms stay accepted; private points that decoding never gives stay refused.
+    EXPECT_EQ(rt::toSjis("¥〜−"), "\x5C\x81\x60\x81\x7C");
+    for (char32_t cp : {U'\U000F8140', U'\U000F0041', U'\U000F0000', U'\U0010FFFD'})
+        EXPECT_EQ(errorOf([&] { rt::toSjis(utf8Of(cp)); }), rt::ERR_INVALID_CALL) << std::hex << static_cast<unsigned>(cp);
+}
+
+TEST(Cp932, OddBytesOfARealFileReadBackUnchanged)
+{
+    const std::string bytes = fixtureBytes("odd_bytes.txt");
+    const auto lines = crlfLines(bytes);
+    ASSERT_EQ(lines.size(), 5u);
+    std::string back;
+    for (const auto& l : lines) back += rt::toSjis(rt::fromSjis(l)) + "\r\n";
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(rt::leftB(rt::fromSjis(lines[0]), 4), "山田");
+    EXPECT_EQ(rt::leftChars(rt::fromSjis(lines[1]), 3), "①㈱髙");
+    EXPECT_EQ(rt::midB(rt::fromSjis(lines[2]), 3, 6), "小児科");
+    EXPECT_EQ(rt::lenB(rt::fromSjis(lines[3])), 5);
+    EXPECT_EQ(rt::leftB(rt::fromSjis(lines[3]), 4), "内科");
+    // A stand-in byte pair is not a character it cannot hold.
+    EXPECT_EQ(rt::instrB(rt::fromSjis("\xFF\xFF"), "한"), 0);
+    EXPECT_EQ(rt::instrB("a한", rt::fromSjis("\xFF\xFF")), 0);
 }
 
 TEST(ByteViews, CountAndCutByShiftJisBytes)

@@ -1,0 +1,49 @@
+#include "app/core/storable.h"
+
+#include "runtime/error.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "runtime/text/text.h"
+
+namespace palvex {
+
+bool refuseUnstorableText(const std::string& text, const std::string& label, rt::Form* owner)
+{
+    const auto bad = rt::firstUnencodable(text);
+    if (!bad)
+        return false;
+    rt::msgBox("「" + label + "」の「" + *bad + "」は、ファイルに保存できない文字です。   \r\n\r\n" +
+                   "別の文字に直してから、もう一度実行して下さい。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "保存できない文字", owner);
+    return true;
+}
+
+bool refuseUnstorable(const std::vector<NamedBox>& boxes, rt::Form* owner)
+{
+    for (const NamedBox& b : boxes) {
+        if (b.box && refuseUnstorableText(b.box->text(), b.label, owner)) {
+            rt::skipError([&] { b.box->setFocus(); });
+            return true;
+        }
+    }
+    return false;
+}
+
+bool writtenOrTold(const std::string& path, const std::function<void()>& write, rt::Form* owner)
+{
+    try {
+        write();
+        return true;
+    } catch (const rt::Error& e) {
+        const std::string text =
+            e.number() == rt::ERR_NOT_REWRITTEN
+                ? "「" + path + "」を読み込めませんでした。   \r\n\r\n" +
+                      "ファイルの内容が失われないよう、書き込みを中止しました。   "
+                : "「" + path + "」に書き込めませんでした。   \r\n\r\n" +
+                      "入力した内容はそのまま残っています。もう一度実行して下さい。   ";
+        rt::msgBox(text, rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", owner);
+        return false;
+    }
+}
+
+} // namespace palvex
