@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -72,6 +73,10 @@ const char kProfile[] = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=
                         "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
                         "[GroupOrder]\n0=Default\n";
 
+const char kBusConfig[] = "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                          "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+
 class InputMethod : public ::testing::Test {
 protected:
     void SetUp() override
@@ -110,9 +115,14 @@ protected:
         env_.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
         env_.insert("XDG_RUNTIME_DIR", home_.filePath("run"));
 
-        // A bus of this test's own: the desktop's input method, if any, is not disturbed.
+        // A bus of this test's own: the desktop's input method, if any, is not disturbed. It
+        // starts no services, so that nothing outlives it.
+        QFile busConfig(home_.filePath("bus.conf"));
+        ASSERT_TRUE(busConfig.open(QIODevice::WriteOnly));
+        busConfig.write(kBusConfig);
+        busConfig.close();
         dieWithParent(bus_);
-        bus_.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address=1",
+        bus_.start("/usr/bin/dbus-daemon", {"--config-file=" + busConfig.fileName(), "--nofork", "--print-address=1",
                                             "--address=unix:path=" + home_.filePath("run/bus")});
         const QByteArray address = firstLine(bus_, 10000);
         if (address.isEmpty())
@@ -121,8 +131,8 @@ protected:
 
         dieWithParent(fcitx_);
         fcitx_.setProcessEnvironment(env_);
-        fcitx_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fcitx_.setStandardOutputFile(QProcess::nullDevice());
+        fcitx_.setProcessChannelMode(QProcess::MergedChannels);
+        fcitx_.setStandardOutputFile(home_.filePath("fcitx5.log"));
         fcitx_.start("/usr/bin/fcitx5", {});
         if (!waitUntil([&] {
                 return run("/usr/bin/dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
@@ -141,6 +151,9 @@ protected:
         stop(fcitx_);
         stop(bus_);
         stop(xvfb_);
+        QFile log(home_.filePath("fcitx5.log"));
+        if (HasFailure() && log.open(QIODevice::ReadOnly))
+            std::cerr << "fcitx5 said:\n" << log.readAll().toStdString();
     }
 
     QByteArray run(const QString& program, const QStringList& args)
@@ -230,16 +243,16 @@ TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneActio
     keys({"space", "Return"});
     EXPECT_EQ(focusedText(), "山田");
 
-    // The patient ID takes keys as typed while Japanese is on; the name box still has it on.
+    // The patient ID takes keys as typed while Japanese is on.
     click(kEdit31[0], kEdit31[1]);
     xdo({"type", "--delay", "80", "a123"});
     QThread::msleep(300);
     EXPECT_EQ(focusedText(), "a123");
 
-    // One tap of Down moves one field: from the reading to the name (a second move would
-    // reach the age box, which is empty).
+    // The next box lets the input method in again, still on. One tap of Down there moves one
+    // field: from the reading to the name (a second move would reach the age box, empty).
     click(kEdit71[0], kEdit71[1]);
-    EXPECT_EQ(imState(), "2") << "Japanese went off in the reading box";
+    EXPECT_EQ(imState(), "2") << "Japanese is not on again in the reading box";
     tap("Down", 80);
     EXPECT_EQ(focusedText(), "山田");
 
