@@ -3,8 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake qt6-base-dev fonts-ipafont-mincho fonts-ipafont-gothic
-          xvfb xauth xdotool poppler-utils libgtest-dev libcups2-dev cups-daemon cups-client)
+packages=(build-essential cmake qt6-base-dev libxcb1-dev fonts-ipafont-mincho fonts-ipafont-gothic
+          xvfb xauth xdotool poppler-utils libgtest-dev
+          # printing through a real CUPS scheduler, end to end
+          libcups2-dev cups-daemon cups-client
+          # typing through a real input method, end to end
+          fcitx5 fcitx5-anthy fcitx5-frontend-qt6 dbus-daemon dbus-bin xclip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

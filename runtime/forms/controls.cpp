@@ -21,6 +21,7 @@
 
 #include "runtime/forms/events.h"
 #include "runtime/forms/form_impl.h"
+#include "runtime/forms/input_method.h"
 #include "runtime/forms/runtime_state.h"
 #include "runtime/forms/widgets.h"
 #include "runtime/paint/form_picture.h"
@@ -862,9 +863,10 @@ void ControlImpl::setInputMode(int mode)
     inputMode_ = mode;
     if (!w_)
         return;
-    // Only a hint on this platform: "off" and "disable" ask for plain Latin input.
+    // "off", "disable" and half-width alphanumeric: keys as typed, with no input method.
     const bool latin = mode == 2 || mode == 3 || mode == 8;
     w_->setInputMethodHints(latin ? Qt::ImhPreferLatin : Qt::ImhNone);
+    refuseInputMethod(w_, latin);
 }
 
 // ---- Timer -------------------------------------------------------------------------------

@@ -68,7 +68,7 @@ public:
     virtual int selLength() const = 0;
     virtual void setSel(int start, int length) = 0;
     virtual void paste() = 0;                            // paste request: clipboard text at the caret, raises CHANGE
-    virtual void setInputMode(int mode) = 0;             // input-method hint
+    virtual void setInputMode(int mode) = 0;             // input-method mode: 2, 3, 8 keep it out
     virtual int inputMode() const = 0;                   // as last set; 0: none set
 
     // Timer: interval in milliseconds, 0 stops it.

@@ -1,5 +1,7 @@
 #include "runtime/forms/keys.h"
 
+#include "runtime/forms/server_keys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <set>
@@ -8,7 +10,16 @@ namespace rt {
 
 namespace {
 
+// Keys whose last press reached the program and which it has not seen come up since. A key
+// an input method keeps (while it composes a text) never gets here.
 std::set<int>& down()
+{
+    static std::set<int> keys;
+    return keys;
+}
+
+// Keys held by tests.
+std::set<int>& held()
 {
     static std::set<int> keys;
     return keys;
@@ -57,20 +68,31 @@ void installKeyState()
 bool keyDown(int vk)
 {
     installKeyState();
-    return down().count(vk) != 0;
+    if (held().count(vk))
+        return true;
+    if (!down().count(vk))
+        return false;
+    // An asynchronous input method passes the release on only after its reply comes back,
+    // often after the next poll: the server says at once that the key is up.
+    if (serverKeyDown(vk) == false) {
+        down().erase(vk);
+        return false;
+    }
+    return true;
 }
 
 void setKeyDown(int vk, bool on)
 {
     if (on)
-        down().insert(vk);
+        held().insert(vk);
     else
-        down().erase(vk);
+        held().erase(vk);
 }
 
 void clearKeys()
 {
     down().clear();
+    held().clear();
 }
 
 int virtualKey(int qtKey)

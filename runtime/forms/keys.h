@@ -1,6 +1,7 @@
 #pragma once
-// Which keys are down now, kept by an application event filter and read like a key-state
-// query. Keys are named by their Windows virtual-key codes.
+// Which keys are down now, read like a key-state query: a key counts from its press, as an
+// application event filter sees it (a key the input method keeps does not count), until the
+// display server has it up again. Keys are named by their Windows virtual-key codes.
 namespace rt {
 
 enum VirtualKey : int {

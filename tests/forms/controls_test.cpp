@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -253,4 +254,40 @@ TEST(Controls, DropDownOpensBelowItsBoxWithAtMostEightRows)
     QApplication::processEvents();
     EXPECT_EQ(rowsShown(box), 3);
     box->hidePopup();
+}
+
+// What a desktop input method learns of the focused box: the off modes keep it out (typed keys
+// arrive as typed), the others let it in again; the rest of its questions are answered as usual.
+TEST(Controls, OffModesRefuseTheInputMethodAndOtherModesLetItInAgain)
+{
+    Harness h;
+    auto form = h.build(testForm());
+    Control& box = form->control("EDIT1");
+    box.setText("山田");
+    h.focus(box);
+    // Asked as Qt asks on behalf of the input method, of the focus object.
+    auto imEnabled = [] {
+        QInputMethodQueryEvent q(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &q);
+        return q.value(Qt::ImEnabled).toBool();
+    };
+    EXPECT_TRUE(imEnabled());
+    const struct {
+        int mode;
+        bool enabled;
+    } cases[] = {{2, false}, {4, true}, {3, false}, {6, true}, {8, false}, {0, true}};
+    for (const auto& c : cases) {
+        box.setInputMode(c.mode);
+        EXPECT_EQ(imEnabled(), c.enabled) << "mode " << c.mode;
+    }
+    box.setInputMode(2);
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImSurroundingText);
+    QCoreApplication::sendEvent(box.widget(), &query);
+    EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(query.value(Qt::ImSurroundingText).toString(), QString("山田"));
+    // The setting belongs to the box: the next box, never set, takes the input method.
+    h.focus(form->control("EDIT2"));
+    EXPECT_TRUE(imEnabled());
+    h.focus(box);
+    EXPECT_FALSE(imEnabled());
 }

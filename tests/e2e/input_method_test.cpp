@@ -1,0 +1,269 @@
+// Typing through a real input method: the main program on a virtual X display with fcitx5 and
+// anthy in a session bus, home and configuration of the test's own, keys sent through XTEST.
+// What a box holds is read back as a user would: select all, copy, read the clipboard.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+// The main window's client area on that screen (no window manager: centred, no frame).
+constexpr int kClientX = kScreenW / 2 - 1024 / 2, kClientY = kScreenH / 2 - 1010 / 2;
+
+bool waitUntil(const std::function<bool()>& cond, int ms)
+{
+    for (int t = 0; t < ms; t += 100) {
+        if (cond())
+            return true;
+        QThread::msleep(100);
+    }
+    return cond();
+}
+
+// A daemon dies with the test, however the test ends.
+void dieWithParent(QProcess& p)
+{
+    p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void stop(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+void killAllOf(const QString& exe)
+{
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs))
+        if (pid.at(0).isDigit() && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == exe)
+            kill(pid.toInt(), SIGKILL);
+}
+
+// A line the process writes on its standard output once it is ready.
+QByteArray firstLine(QProcess& p, int ms)
+{
+    QByteArray out;
+    waitUntil([&] {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+        return out.contains('\n');
+    }, ms);
+    return out.left(out.indexOf('\n')).trimmed();
+}
+
+const char kProfile[] = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+                        "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                        "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
+                        "[GroupOrder]\n0=Default\n";
+
+const char kBusConfig[] = "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                          "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+
+class InputMethod : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                               "/platforminputcontexts/libfcitx5platforminputcontextplugin.so";
+        for (const QString& need : {QString("/usr/bin/Xvfb"), QString("/usr/bin/fcitx5"),
+                                    QString("/usr/bin/fcitx5-remote"), QString("/usr/bin/dbus-daemon"),
+                                    QString("/usr/bin/dbus-send"),
+                                    QString("/usr/bin/xdotool"), QString("/usr/bin/xclip"),
+                                    QString("/usr/share/fcitx5/inputmethod/anthy.conf"), plugin})
+            if (!QFileInfo::exists(need))
+                GTEST_SKIP() << "no input-method test here: " << need.toStdString() << " is missing";
+        ASSERT_TRUE(prog_.isValid() && home_.isValid());
+        for (const char* p : {"PALVEX", "PALVEX_02", "PURGEX"})
+            ASSERT_TRUE(QFile::copy(QString(PALVEX_BIN_DIR) + "/" + p, prog_.filePath(p)));
+        QDir(home_.path()).mkpath(".config/fcitx5");
+        QDir(home_.path()).mkpath("run");
+        QFile(home_.filePath("run")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+        QFile profile(home_.filePath(".config/fcitx5/profile"));
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write(kProfile);
+        profile.close();
+
+        dieWithParent(xvfb_);
+        xvfb_.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0",
+                                      QString("%1x%2x24").arg(kScreenW).arg(kScreenH), "-nolisten", "tcp"});
+        const QByteArray display = firstLine(xvfb_, 10000);
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("DISPLAY", ":" + QString::fromLatin1(display));
+        env_.insert("HOME", home_.path());
+        env_.insert("XDG_CONFIG_HOME", home_.filePath(".config"));
+        env_.insert("XDG_DATA_HOME", home_.filePath(".local/share"));
+        env_.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
+        env_.insert("XDG_RUNTIME_DIR", home_.filePath("run"));
+
+        // A bus of this test's own: the desktop's input method, if any, is not disturbed. It
+        // starts no services, so that nothing outlives it.
+        QFile busConfig(home_.filePath("bus.conf"));
+        ASSERT_TRUE(busConfig.open(QIODevice::WriteOnly));
+        busConfig.write(kBusConfig);
+        busConfig.close();
+        dieWithParent(bus_);
+        bus_.start("/usr/bin/dbus-daemon", {"--config-file=" + busConfig.fileName(), "--nofork", "--print-address=1",
+                                            "--address=unix:path=" + home_.filePath("run/bus")});
+        const QByteArray address = firstLine(bus_, 10000);
+        if (address.isEmpty())
+            GTEST_SKIP() << "no input-method test here: the session bus did not start";
+        env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
+
+        dieWithParent(fcitx_);
+        fcitx_.setProcessEnvironment(env_);
+        fcitx_.setProcessChannelMode(QProcess::MergedChannels);
+        fcitx_.setStandardOutputFile(home_.filePath("fcitx5.log"));
+        fcitx_.start("/usr/bin/fcitx5", {});
+        if (!waitUntil([&] {
+                return run("/usr/bin/dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                  "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                                  "string:org.fcitx.Fcitx5"})
+                    .contains("boolean true");
+            }, 15000))
+            GTEST_SKIP() << "no input-method test here: fcitx5 did not start";
+    }
+
+    void TearDown() override
+    {
+        killAllOf(prog_.filePath("PALVEX_02"));
+        killAllOf(prog_.filePath("PALVEX"));
+        stop(clipOwner_);
+        stop(fcitx_);
+        stop(bus_);
+        stop(xvfb_);
+        QFile log(home_.filePath("fcitx5.log"));
+        if (HasFailure() && log.open(QIODevice::ReadOnly))
+            std::cerr << "fcitx5 said:\n" << log.readAll().toStdString();
+    }
+
+    QByteArray run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput();
+    }
+    // The input method's state for the focused box: "2" while Japanese is on.
+    QByteArray imState() { return run("/usr/bin/fcitx5-remote", {}).trimmed(); }
+    void xdo(const QStringList& args) { run("/usr/bin/xdotool", args); }
+
+    void startProgram()
+    {
+        QProcessEnvironment env = env_;
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_IM_MODULE", "fcitx");   // the default, asynchronous mode
+        QProcess p;
+        p.setProgram(prog_.filePath("PALVEX"));
+        p.setWorkingDirectory(prog_.path());
+        p.setProcessEnvironment(env);
+        p.startDetached();
+    }
+
+    // Clicks a control of the main window at its form position.
+    void click(int x, int y)
+    {
+        xdo({"mousemove", QString::number(kClientX + x), QString::number(kClientY + y), "click", "1"});
+        QThread::msleep(400);
+    }
+    void keys(const QStringList& names)
+    {
+        for (const QString& k : names) {
+            xdo({"key", k});
+            QThread::msleep(150);
+        }
+    }
+    // One tap as a person makes it: the key down for `ms` milliseconds.
+    void tap(const QString& key, int ms)
+    {
+        xdo({"keydown", key, "sleep", QString::number(ms / 1000.0), "keyup", key});
+        QThread::msleep(800);
+    }
+
+    // The text of the box that has the focus; an empty box copies nothing, so the clipboard
+    // holds a mark of our own before.
+    QString focusedText()
+    {
+        const QByteArray mark = "\x01nothing copied";
+        stop(clipOwner_);
+        clipOwner_.setProcessEnvironment(env_);
+        clipOwner_.start("/usr/bin/xclip", {"-quiet", "-selection", "clipboard", "-i"});
+        clipOwner_.waitForStarted(3000);
+        clipOwner_.write(mark);
+        clipOwner_.waitForBytesWritten(3000);
+        clipOwner_.closeWriteChannel();
+        QThread::msleep(300);
+        keys({"ctrl+a", "ctrl+c"});
+        QThread::msleep(300);
+        const QByteArray got = run("/usr/bin/xclip", {"-o", "-selection", "clipboard"});
+        stop(clipOwner_);
+        return got == mark ? QString() : QString::fromUtf8(got);
+    }
+
+    QTemporaryDir prog_, home_;
+    QProcessEnvironment env_;
+    QProcess xvfb_, bus_, fcitx_, clipOwner_;
+};
+
+// Form positions of the boxes used (a point inside each).
+constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500};
+
+TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneAction)
+{
+    startProgram();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
+        << "the main program did not start";
+    QThread::msleep(3000);
+
+    // The patient's name, converted by the input method and committed with Return.
+    click(kEdit33[0], kEdit33[1]);
+    keys({"ctrl+space"});
+    ASSERT_EQ(imState(), "2") << "anthy did not come on";
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"space", "Return"});
+    EXPECT_EQ(focusedText(), "山田");
+
+    // The patient ID takes keys as typed while Japanese is on.
+    click(kEdit31[0], kEdit31[1]);
+    xdo({"type", "--delay", "80", "a123"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "a123");
+
+    // The next box lets the input method in again, still on. One tap of Down there moves one
+    // field: from the reading to the name (a second move would reach the age box, empty).
+    click(kEdit71[0], kEdit71[1]);
+    EXPECT_EQ(imState(), "2") << "Japanese is not on again in the reading box";
+    tap("Down", 80);
+    EXPECT_EQ(focusedText(), "山田");
+
+    // While a text is composed F6 belongs to the input method; once it is committed, one tap
+    // of F6 pastes its phrase once at the caret of the drug lines.
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "80", "ka"});
+    tap("F6", 150);
+    keys({"Return"});
+    tap("F6", 150);
+    EXPECT_EQ(focusedText(), "か就寝前");
+}
+
+} // namespace
