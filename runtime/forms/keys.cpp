@@ -60,6 +60,11 @@ bool keyDown(int vk)
     return down().count(vk) != 0;
 }
 
+bool anyKeyDown()
+{
+    return !down().empty();
+}
+
 void setKeyDown(int vk, bool on)
 {
     if (on)
