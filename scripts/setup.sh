@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev fonts-ipafont-mincho fonts-ipafont-gothic
-          xvfb xauth poppler-utils libgtest-dev)
+          xvfb xauth xdotool poppler-utils libgtest-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
