@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +189,22 @@ TEST_F(Bench, Print)
         report((std::string("print_") + name + "_paused_ms_per_sheet").c_str(), pausedMs(h) / double(sheets));
     }
     rt::setPrintDialogProvider(nullptr);
+
+    // The floor: a bare PDF sheet with the same lines in the same face.
+    const int sheets = envInt("BENCH_SHEETS", 20);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < sheets; ++i) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&printer);
+        p.setFont(QFont("IPAMincho", 12));
+        for (int k = 1; k <= 10; ++k)
+            p.drawText(100, 100 + 60 * k, QString("ムコスタ錠100mg　3錠　%1").arg(k));
+    }
+    report("print_floor_ms_per_sheet", t.nsecsElapsed() / 1e6 / sheets);
 }
 
 TEST_F(Bench, DrugTextMemory)

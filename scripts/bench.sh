@@ -105,19 +105,22 @@ fi
 # ---- In-process figures ------------------------------------------------------------------
 drive() { QT_QPA_PLATFORM=offscreen "$bin/bench_driver" --gtest_brief=1 --gtest_filter="Bench.$1" 2>/dev/null | awk '/^BENCH/ {print $2, $3}'; }
 get() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
-for spec in "5000 100" "50000 5000"; do
+for spec in "5000 100" "5000 5000" "50000 5000"; do
   set -- $spec
   BENCH_FILES=$1 BENCH_LIMIT=$2 drive Form5Build > "$work/f5"
   build=$(get form5_build_s "$work/f5"); paused=$(get form5_paused_s "$work/f5"); floor=$(get form5_read_floor_s "$work/f5")
-  beyond=$build   # the driver counts the pauses instead of sleeping them
-  row "FORM5 build $1 files, limit $2 (s beyond pauses)" "$beyond" "$floor" "$(ratio "$beyond" "$floor")" "goal <= 2; pauses $paused s, $(get form5_rows "$work/f5") rows"
-  [ "$2" = 5000 ] && peak5000=$(get form5_peak_rss_kb "$work/f5")
+  # The driver counts the pauses instead of sleeping them: its time is the time beyond them.
+  row "FORM5 build, $1 files, limit $2 (s)" "$build" "$floor" "$(ratio "$build" "$floor")" "goal <= 2; $(get form5_rows "$work/f5") rows, pauses $paused s; first open $(get form5_open_s "$work/f5") s"
+  [ "$1 $2" = "5000 5000" ] && peak5000=$(get form5_peak_rss_kb "$work/f5")
 done
 
 drive Print > "$work/pr"
+pf=$(get print_floor_ms_per_sheet "$work/pr")
 for p in a4 a5; do
-  row "print $p to PDF (ms a sheet beyond pauses)" "$(get print_${p}_ms_per_sheet "$work/pr")" "" "" "goal <= 5; pauses $(get print_${p}_paused_ms_per_sheet "$work/pr") ms a sheet"
+  v=$(get print_${p}_ms_per_sheet "$work/pr")
+  row "single print $p to PDF (ms a sheet)" "$v" "$pf" "$(ratio "$v" "$pf")" "goal <= 5 ms beyond pauses; pauses $(get print_${p}_paused_ms_per_sheet "$work/pr") ms; floor: bare PDF sheet"
 done
+row "batch print of 100 (ms a sheet)" "n/a" "" "" "not measured yet"
 
 drive DrugTextMemory > "$work/mem"
 start_kb=$(get start_peak_rss_kb "$work/mem"); drug_kb=$(get drug1000_peak_rss_kb "$work/mem")

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -441,6 +442,43 @@ void setPauseHook(std::function<void(int)> hook)
 
 namespace {
 
+// Our own changes wait to be painted until the pause is over, as they would have without it:
+// a build that adds a row per pause would otherwise repaint its list fifty times a second.
+// What the window system asks for (an exposed window) is painted at once, and brings the
+// changes along.
+class HoldOwnRepaints : public QObject {
+public:
+    ~HoldOwnRepaints() override
+    {
+        for (const QPointer<QObject>& w : held_)
+            if (w)
+                QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::Expose:
+            exposing_ = true;   // the window paints at once, through the request that follows
+            return false;
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+            if (exposing_) {
+                exposing_ = false;
+                return false;
+            }
+            if (std::find(held_.begin(), held_.end(), obj) == held_.end())
+                held_.emplace_back(obj);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::vector<QPointer<QObject>> held_;
+    bool exposing_ = false;
+};
+
 // Blocks in the window system's wait until the time is up, serving what keeps the windows
 // alive (paint, expose, pings, clipboard requests, cursor) meanwhile. User input stays with
 // the window system until a loop takes messages again, so no procedure starts here; a timer
@@ -452,6 +490,12 @@ void serveWindowSystem(int ms)
         return;
     }
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    HoldOwnRepaints hold;
+    qApp->installEventFilter(&hold);
+    struct Remove {
+        HoldOwnRepaints& h;
+        ~Remove() { qApp->removeEventFilter(&h); }
+    } remove{hold};
     QEventLoop loop;
     QTimer wake;
     wake.setSingleShot(true);
