@@ -110,7 +110,7 @@ for spec in "5000 100" "5000 5000" "50000 5000"; do
   BENCH_FILES=$1 BENCH_LIMIT=$2 drive Form5Build > "$work/f5"
   build=$(get form5_build_s "$work/f5"); paused=$(get form5_paused_s "$work/f5"); floor=$(get form5_read_floor_s "$work/f5")
   # The driver counts the pauses instead of sleeping them: its time is the time beyond them.
-  row "FORM5 build, $1 files, limit $2 (s)" "$build" "$floor" "$(ratio "$build" "$floor")" "goal <= 2; $(get form5_rows "$work/f5") rows, pauses $paused s; first open $(get form5_open_s "$work/f5") s"
+  row "FORM5 build, $1 files, limit $2 (s)" "$build" "$floor" "$(ratio "$build" "$floor")" "goal <= 2; $(get form5_rows "$work/f5" | cut -d. -f1) rows, pauses $paused s; first open $(get form5_open_s "$work/f5") s"
   [ "$1 $2" = "5000 5000" ] && peak5000=$(get form5_peak_rss_kb "$work/f5")
 done
 
