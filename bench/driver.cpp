@@ -26,6 +26,7 @@
 #include "runtime/paint/printer.h"
 #include "runtime/text/text.h"
 #include "tests/appsupport/stored_list_fixture.h"
+#include "tests/batch_run/batch_fixture.h"
 
 namespace palvex {
 namespace {
@@ -222,6 +223,58 @@ TEST_F(Bench, DrugTextMemory)
         rt::callProcedure("TIMER1_TIMER");
     }
     report("drug1000_peak_rss_kb", std::atof(peakRssKb().c_str()));
+}
+
+} // namespace
+} // namespace palvex
+
+namespace palvex {
+namespace {
+
+class BatchBench : public test::BatchRunTest {};
+
+TEST_F(BatchBench, Print100)
+{
+    const int n = envInt("BENCH_BATCH", 100);
+    for (int i = 0; i < n; ++i) {
+        char stem[64];
+        std::snprintf(stem, sizeof stem, "2024_06_03_bench%03d", i);
+        givenComplete(stem);
+    }
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    rt::Control& list = form8().control("LIST6");
+    for (int i = 0; i < list.count(); ++i)
+        list.setSelected(i, true);
+    printTo("batch.pdf");
+    h.pauses.clear();
+    QElapsedTimer t;
+    t.start();
+    pressPrint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const size_t sheets = pages().size();
+    ASSERT_GT(sheets, 0u);
+    report("batch_sheets", double(sheets));
+    report("batch_ms_per_sheet", ms / double(sheets));
+    report("batch_paused_ms_per_sheet", pausedMs(h) / double(sheets));
+
+    // The floor: one bare PDF of as many sheets, each with the same lines in the same face.
+    t.restart();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::current().filePath("floor.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&printer);
+        p.setFont(QFont("IPAMincho", 12));
+        for (size_t s = 0; s < sheets; ++s) {
+            if (s)
+                printer.newPage();
+            for (int k = 1; k <= 10; ++k)
+                p.drawText(100, 100 + 60 * k, QString("ムコスタ錠100mg　3錠　%1").arg(k));
+        }
+    }
+    report("batch_floor_ms_per_sheet", t.nsecsElapsed() / 1e6 / double(sheets));
 }
 
 } // namespace

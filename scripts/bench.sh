@@ -103,7 +103,7 @@ if [ -n "$pid" ]; then
 fi
 
 # ---- In-process figures ------------------------------------------------------------------
-drive() { QT_QPA_PLATFORM=offscreen "$bin/bench_driver" --gtest_brief=1 --gtest_filter="Bench.$1" 2>/dev/null | awk '/^BENCH/ {print $2, $3}'; }
+drive() { QT_QPA_PLATFORM=offscreen "$bin/bench_driver" --gtest_brief=1 --gtest_filter="*Bench.$1" 2>/dev/null | awk '/^BENCH/ {print $2, $3}'; }
 get() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
 for spec in "5000 100" "5000 5000" "50000 5000"; do
   set -- $spec
@@ -120,7 +120,9 @@ for p in a4 a5; do
   v=$(get print_${p}_ms_per_sheet "$work/pr")
   row "single print $p to PDF (ms a sheet)" "$v" "$pf" "$(ratio "$v" "$pf")" "goal <= 5 ms beyond pauses; pauses $(get print_${p}_paused_ms_per_sheet "$work/pr") ms; floor: bare PDF sheet"
 done
-row "batch print of 100 (ms a sheet)" "n/a" "" "" "not measured yet"
+drive 'Print100' > "$work/batch"   # BatchBench.Print100
+v=$(get batch_ms_per_sheet "$work/batch"); bf=$(get batch_floor_ms_per_sheet "$work/batch")
+row "batch print of 100 to PDF (ms a sheet)" "$v" "$bf" "$(ratio "$v" "$bf")" "goal <= 5 ms beyond pauses; $(get batch_sheets "$work/batch" | cut -d. -f1) sheets, pauses $(get batch_paused_ms_per_sheet "$work/batch") ms a sheet; floor: bare PDF"
 
 drive DrugTextMemory > "$work/mem"
 start_kb=$(get start_peak_rss_kb "$work/mem"); drug_kb=$(get drug1000_peak_rss_kb "$work/mem")
