@@ -72,6 +72,11 @@ struct Module {
     int16_t FORM2_EDITING = 0;
     int16_t FORM2_SELECTED = 0;
 
+    // What the mark columns were last levelled to: the drug text's top row and the rows of
+    // the columns (-1: not yet).
+    int MARKS_LEVEL_TOP = -1;
+    int MARKS_LEVEL_ROWS = -1;
+
     rt::Form* MAINFORM = nullptr;
 #define PALVEX_DECLARE_CONTROL(n) rt::Control* n = nullptr;
     PALVEX_MAINFORM_CONTROLS(PALVEX_DECLARE_CONTROL)

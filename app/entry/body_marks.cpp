@@ -13,9 +13,17 @@ namespace {
 
 // Keeps row i of both columns level with drug line i, whatever scrolled either of them.
 // Past the last row (a drug text longer than the columns) both stay at their last row.
+// A tick where neither the drug text's top row nor the rows changed leaves the columns be:
+// setting the top lays both lists out and repaints them, fifty times a second.
 void TIMER1_TIMER()
 {
-    const int top = std::min(M.EDIT53->firstVisibleLine(), M.LIST7->count() - 1);
+    const int first = M.EDIT53->firstVisibleLine();
+    const int rows = M.LIST7->count();
+    if (first == M.MARKS_LEVEL_TOP && rows == M.MARKS_LEVEL_ROWS)
+        return;
+    M.MARKS_LEVEL_TOP = first;
+    M.MARKS_LEVEL_ROWS = rows;
+    const int top = std::min(first, rows - 1);
     M.LIST7->setTopIndex(top);
     M.LIST15->setTopIndex(top);
 }

@@ -1,7 +1,7 @@
 #include "app/store/file_list_row.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <ctime>
+#include <sys/stat.h>
 
 #include "app/core/module.h"
 #include "app/store/open_lock.h"
@@ -69,12 +69,33 @@ std::optional<std::string> storedStatusMark(const std::string& storedFilePath)
     return "";
 }
 
+namespace {
+
+// The stored file, if it is one: its status read once serves both the check and the time.
+std::optional<struct stat> regularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st;
+}
+
+std::string localTimeText(const struct stat& st)
+{
+    std::tm tm{};
+    const std::time_t t = st.st_mtim.tv_sec;
+    if (!::localtime_r(&t, &tm))
+        return {};
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm) ? std::string(text) : std::string();
+}
+
+} // namespace
+
 std::string fileTimeText(const std::string& path)
 {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!info.exists() || !info.isFile())
-        return {};
-    return info.lastModified().toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toStdString();
+    const std::optional<struct stat> st = regularFile(path);
+    return st ? localTimeText(*st) : std::string();
 }
 
 std::vector<std::string> readDoctorNames()
@@ -126,7 +147,10 @@ FileListBuild::FileListBuild(std::vector<std::string> doctors, std::vector<std::
 
 std::optional<std::string> FileListBuild::next(const std::string& path)
 {
-    if (full_ || path.empty() || !rt::fileExists(path))
+    if (full_ || path.empty())
+        return std::nullopt;
+    const std::optional<struct stat> file = regularFile(path);
+    if (!file)
         return std::nullopt;
     ++count_;
     std::vector<std::string> lines;
@@ -140,7 +164,7 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
     row.issueDate = lineOf(lines, stored_line::ISSUE_DATE);
     row.doctor = doctorName(doctors_, lineOf(lines, stored_line::DOCTOR));
     row.remarks = lineOf(lines, stored_line::REMARK_FIRST);
-    row.fileTime = fileTimeText(path);
+    row.fileTime = localTimeText(*file);
     row.path = path;
     rt::pause(20);
     rt::statement([&] { row.statusMark = storedStatusMark(path).value_or(""); });

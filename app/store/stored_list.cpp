@@ -1,5 +1,7 @@
 #include "app/store/stored_list.h"
 
+#include <QString>
+#include <algorithm>
 #include <optional>
 
 #include "app/core/mainform_start.h"
@@ -32,9 +34,19 @@ bool contains(const std::string& line, const std::string& wideText)
 
 std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted)
 {
+    // Put in the sorted list's own order first, so that each name lands at its end instead of
+    // shifting the rows after it.
+    std::vector<std::string> names = rt::listFiles(dataPath("SYO_DATA\\"));
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        keys.emplace_back(QString::fromStdString(names[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
     sorted.clearItems();
-    for (const std::string& name : rt::listFiles(dataPath("SYO_DATA\\")))
-        sorted.addItem(name);
+    for (const auto& key : keys)
+        sorted.addItem(names[key.second]);
     std::vector<std::string> paths;
     for (int i = sorted.count() - 1; i >= 0; --i) {
         // A name that would lead out of SYO_DATA is no stored prescription.

@@ -203,7 +203,11 @@ ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, c
     w_->setEnabled(d.enabled);
 }
 
-ControlImpl::~ControlImpl() = default;
+ControlImpl::~ControlImpl()
+{
+    if (timer_)
+        tickWithLoop(this, 0, nullptr);
+}
 
 Form& ControlImpl::form()
 {
@@ -881,7 +885,13 @@ void ControlImpl::restartTimer()
 {
     if (!timer_)
         return;
-    if (interval_ > 0 && timerOn_)
+    // A timer as fast as the loop's pause ticks with the loop, so an idle loop can sleep.
+    const bool withLoop = interval_ > 0 && interval_ <= kLoopPauseMs && timerOn_;
+    tickWithLoop(this, interval_, withLoop ? std::function<void()>([this] {
+        if (!dead_ && !isQueued(name_, "TIMER"))
+            post("TIMER");
+    }) : nullptr);
+    if (interval_ > 0 && timerOn_ && !withLoop)
         timer_->start(interval_);
     else
         timer_->stop();

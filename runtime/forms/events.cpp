@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "runtime/forms/dialogs.h"
+#include "runtime/forms/keys.h"
 #include "runtime/forms/runtime_state.h"
 
 namespace rt {
@@ -23,11 +28,20 @@ using detail::upper;
 struct Entry {
     std::string control, event;
     EventArgs args;
+    bool tick = false;   // of a loop-paced timer
 };
 
 struct Held {
     int level;
     std::function<void()> fn;
+};
+
+// A timer as fast as the loop's own pause ticks with the loop's passes, not on its own.
+struct Ticker {
+    const void* key;
+    int interval;
+    std::chrono::steady_clock::time_point due;
+    std::function<void()> tick;
 };
 
 struct State {
@@ -42,6 +56,10 @@ struct State {
     bool handling = false;
     std::function<void(int)> exitHook;
     std::function<void(int)> pauseHook;
+    std::vector<Ticker> tickers;
+    bool ticking = false;           // a loop-paced timer is posting its tick
+    unsigned activity = 0;          // events seen that a pass may have to answer
+    QEventLoop* idleWait = nullptr; // the main loop blocked while nothing happens
 };
 
 State& st()
@@ -120,6 +138,14 @@ void clearProcedures()
 
 // ---- Queue and pump ----------------------------------------------------------------------
 
+void stir()
+{
+    auto& s = st();
+    ++s.activity;
+    if (s.idleWait)
+        s.idleWait->quit();
+}
+
 bool postEvent(const std::string& control, const std::string& event, EventArgs args)
 {
     auto& s = st();
@@ -127,7 +153,9 @@ bool postEvent(const std::string& control, const std::string& event, EventArgs a
         return false;
     if (int(s.queue.size()) >= kQueueLimit)
         return false;
-    s.queue.push_back({upper(control), upper(event), args});
+    s.queue.push_back({upper(control), upper(event), args, s.ticking});
+    if (!s.ticking)
+        stir();
     return true;
 }
 
@@ -240,6 +268,15 @@ void leaveLoopLevel(int saved)
     st().loopBase = saved;
 }
 
+void tickWithLoop(const void* key, int interval, std::function<void()> tick)
+{
+    auto& t = st().tickers;
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const Ticker& x) { return x.key == key; }), t.end());
+    if (tick)
+        t.push_back({key, interval, std::chrono::steady_clock::now() + std::chrono::milliseconds(interval),
+                     std::move(tick)});
+}
+
 } // namespace detail
 
 // ---- Errors ------------------------------------------------------------------------------
@@ -319,10 +356,83 @@ void endProgram(int code)
 
 // ---- Loops -------------------------------------------------------------------------------
 
+namespace {
+
+// Notes every event the loop may have to answer; the timers' own wake-ups do not count.
+class ActivityWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::Timer:
+        case QEvent::ZeroTimerEvent:
+        case QEvent::DeferredDelete:
+            break;
+        default:
+            stir();
+        }
+        return false;
+    }
+};
+
+void watchActivity()
+{
+    static ActivityWatch* watch = nullptr;
+    if (watch || !qApp)
+        return;
+    watch = new ActivityWatch;
+    watch->setParent(qApp);
+    qApp->installEventFilter(watch);
+}
+
+void postTicks()
+{
+    auto& s = st();
+    const auto now = std::chrono::steady_clock::now();
+    const std::vector<Ticker> due = [&] {
+        std::vector<Ticker> d;
+        for (Ticker& t : s.tickers)
+            if (now >= t.due) {
+                t.due = now + std::chrono::milliseconds(t.interval);
+                d.push_back(t);
+            }
+        return d;
+    }();
+    s.ticking = true;
+    for (const Ticker& t : due)
+        t.tick();
+    s.ticking = false;
+}
+
+// Between passes of a loop where nothing happened (no event, no message, no key held), blocks
+// until the window system or a timer brings something: a quiet program costs nothing.
+void waitWhileIdle(unsigned activityBefore)
+{
+    auto& s = st();
+    if (s.pauseHook || !qApp || s.activity != activityBefore || anyKeyDown())
+        return;
+    // A loop-paced timer's tick may wait: it has nothing to follow until something happens.
+    if (std::any_of(s.queue.begin(), s.queue.end(), [](const Entry& e) { return !e.tick; }))
+        return;
+    QEventLoop loop;
+    QTimer wake;   // a bound, so that nothing missed can hold the loop for long
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    wake.start(500);
+    s.idleWait = &loop;
+    loop.exec();
+    s.idleWait = nullptr;
+}
+
+} // namespace
+
 void processMessages()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance())
+        return;
+    watchActivity();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    postTicks();
 }
 
 void setPauseHook(std::function<void(int)> hook)
@@ -330,23 +440,96 @@ void setPauseHook(std::function<void(int)> hook)
     st().pauseHook = std::move(hook);
 }
 
+namespace {
+
+// Our own changes wait to be painted until the pause is over, as they would have without it:
+// a build that adds a row per pause would otherwise repaint its list fifty times a second.
+// What the window system asks for (an exposed window) is painted at once, and brings the
+// changes along.
+class HoldOwnRepaints : public QObject {
+public:
+    ~HoldOwnRepaints() override
+    {
+        for (const QPointer<QObject>& w : held_)
+            if (w)
+                QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::Expose:
+            exposing_ = true;   // the window paints at once, through the request that follows
+            return false;
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+            if (exposing_) {
+                exposing_ = false;
+                return false;
+            }
+            if (std::find(held_.begin(), held_.end(), obj) == held_.end())
+                held_.emplace_back(obj);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::vector<QPointer<QObject>> held_;
+    bool exposing_ = false;
+};
+
+// Blocks in the window system's wait until the time is up, serving what keeps the windows
+// alive (paint, expose, pings, clipboard requests, cursor) meanwhile. User input stays with
+// the window system until a loop takes messages again, so no procedure starts here; a timer
+// tick only joins the queue.
+void serveWindowSystem(int ms)
+{
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    HoldOwnRepaints hold;
+    qApp->installEventFilter(&hold);
+    struct Remove {
+        HoldOwnRepaints& h;
+        ~Remove() { qApp->removeEventFilter(&h); }
+    } remove{hold};
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // A nested loop may be quit early by whatever quits loops; the rest of the time is waited
+    // for again.
+    for (qint64 left = ms; left > 0; left = deadline.remainingTime()) {
+        wake.start(int(left));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+} // namespace
+
 void pause(int ms)
 {
     if (st().pauseHook)
         st().pauseHook(ms);
     else if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        serveWindowSystem(ms);
 }
 
 void loopPass(const std::function<void()>& poll)
 {
+    const unsigned activity = st().activity;
     runEvents();
     // Messages after the pump: a key stroke reaches its control just before the poll, and the
     // events it raises run at the next pump, after the loop's own step for that key.
     processMessages();
     if (poll)
         statement(poll);
-    pause(20);
+    pause(detail::kLoopPauseMs);
+    waitWhileIdle(activity);
 }
 
 } // namespace rt

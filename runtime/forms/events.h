@@ -112,7 +112,9 @@ void setExitHook(std::function<void(int)> hook);
 // Lets Qt deliver window messages: user actions become queue entries, no procedure runs
 // (except a close request, which runs at once).
 void processMessages();
-// A plain sleep of the user-interface thread: nothing is repainted and no event runs.
+// Waits `ms` on the user-interface thread. The windows stay alive meanwhile (paint, expose,
+// window-manager pings, clipboard, cursor); user input and timer ticks wait, in order, for
+// the loop after the procedure, and no procedure runs.
 void pause(int ms);
 // Tests replace the sleep (to count pauses instead of waiting).
 void setPauseHook(std::function<void(int)> hook);

@@ -81,6 +81,11 @@ bool keyDown(int vk)
     return true;
 }
 
+bool anyKeyDown()
+{
+    return !down().empty();
+}
+
 void setKeyDown(int vk, bool on)
 {
     if (on)

@@ -16,6 +16,8 @@ enum VirtualKey : int {
 void installKeyState();
 // Whether the key is held at this moment.
 bool keyDown(int vk);
+// Whether any key is held.
+bool anyKeyDown();
 // Tests: hold or release a key as if the user did; clearKeys releases all.
 void setKeyDown(int vk, bool down);
 void clearKeys();

@@ -34,4 +34,12 @@ bool queryClose(const std::string& form);
 int enterLoopLevel();
 void leaveLoopLevel(int saved);
 
+// The pause of each pass of a loop, in ms.
+inline constexpr int kLoopPauseMs = 20;
+
+// A timer no slower than the loop's pause: `tick` is called from the loops' message passes
+// once `interval` ms have passed since the last, so an idle loop is not woken for it. An
+// empty `tick` stops it.
+void tickWithLoop(const void* key, int interval, std::function<void()> tick);
+
 } // namespace rt::detail

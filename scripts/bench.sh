@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Performance figures on this machine, each against its floor measured in the same run.
+# Not a test: prints a table and exits 0. Needs what scripts/setup.sh installs (xdotool for
+# the figure with the file list open).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j4 --target PALVEX PALVEX_02 PURGEX bench_driver bench_bare_window >/dev/null || exit 0
+bin=$(cd "$build/bin" && pwd)
+
+work=$(mktemp -d)
+xpid=
+cleanup() {
+  for p in $(jobs -p); do kill "$p" 2>/dev/null; done
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  [ -n "${prog:-}" ] && for p in $(pids_of "$prog/PALVEX_02") $(pids_of "$prog/PALVEX"); do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+rows=()
+row() { rows+=("$(printf '%-44s %12s %12s %8s %s' "$@")"); }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+now_ns() { date +%s%N; }
+pids_of() { for d in /proc/[0-9]*; do [ "$(readlink "$d/exe" 2>/dev/null)" = "$1" ] && echo "${d#/proc/}"; done; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+# ---- A virtual display --------------------------------------------------------------------
+mkdir -p "$work/fb" "$work/rt"; chmod 700 "$work/rt"
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -fbdir "$work/fb" -nolisten tcp 2>/dev/null)
+xpid=$!
+read -r -t 10 num <&3 || { echo "Xvfb did not start"; exit 0; }
+export DISPLAY=":$num" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/rt"
+fb="$work/fb/Xvfb_screen0"
+
+pad_record() { printf '%s' "$1"; printf '%*s' $((1900 - ${#1})) ''; head -c 100 /dev/zero; }
+
+# A fresh program folder with the three programs, a user name and `n` stored prescriptions.
+new_folder() {
+  prog="$work/prog$1"; mkdir -p "$prog/SYO_DATA/TUIK_DATA" "$prog/DEF_DATA" "$prog/USERS"
+  cp "$bin/PALVEX" "$bin/PALVEX_02" "$bin/PURGEX" "$prog/"
+  pad_record "" > "$prog/DDRR.DRI"
+  pad_record "bench_$(hostname)" > "$prog/USER_NAME"
+  for i in $(seq 1 "$2"); do
+    f=$(printf '2024_06_03_bench%05d(09_05_07)' "$i")
+    { for l in $(seq 1 45); do printf '\r\n'; done; printf ' \r\nRp1) bench %d\r\n' "$i"; } > "$prog/SYO_DATA/$f.txt"
+    printf '"","","","","","","","1","","0"\r\n' > "$prog/SYO_DATA/TUIK_DATA/$f.galv"
+  done
+}
+
+# Milliseconds from starting a program to its window in the background colour on the screen.
+time_to_window() {
+  local t0 t1
+  "$bin/bench_bare_window" --watch "$fb" 20000 > "$work/seen" &
+  local watcher=$!
+  t0=$(now_ns)
+  (cd "$2" && exec "$1" >/dev/null 2>&1 &)
+  wait "$watcher"
+  t1=$(cat "$work/seen")
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) / 1e6 }'
+}
+
+wait_gone() { for _ in $(seq 50); do [ -z "$(pids_of "$1")" ] && return; sleep 0.1; done; }
+
+# ---- Start-up ----------------------------------------------------------------------------
+new_folder startup 0
+bare_ms=(); main_ms=()
+for k in 1 2 3; do
+  bare_ms+=("$(time_to_window "$bin/bench_bare_window" "$work")")
+  for p in $(pids_of "$bin/bench_bare_window"); do kill "$p"; done; sleep 0.3
+  main_ms+=("$(time_to_window "$prog/PALVEX" "$prog")")
+  sleep 1
+  for p in $(pids_of "$prog/PALVEX_02"); do kill "$p"; done; wait_gone "$prog/PALVEX_02"; sleep 0.3
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+b=$(median "${bare_ms[@]}"); m=$(median "${main_ms[@]}")
+row "start-up to main window (ms, median of 3)" "$m" "$b" "$(ratio "$m" "$b")" "goal <= 2"
+
+# ---- Idle CPU ----------------------------------------------------------------------------
+idle_percent() {  # pid -> % of one core over 10 s
+  local a b; a=$(ticks "$1"); sleep 10; b=$(ticks "$1")
+  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 10 }'
+}
+"$bin/bench_bare_window" & barepid=$!; sleep 2
+bare_idle=$(idle_percent "$barepid"); kill "$barepid"; wait "$barepid" 2>/dev/null
+
+new_folder idle 100
+time_to_window "$prog/PALVEX" "$prog" >/dev/null; sleep 3
+pid=$(pids_of "$prog/PALVEX_02" | head -1)
+if [ -n "$pid" ]; then
+  row "idle CPU, main window (% of one core, 10 s)" "$(idle_percent "$pid")" "$bare_idle" "-" "goal <= 1"
+  if command -v xdotool >/dev/null; then
+    # The open button of the main window (client origin 128,7 on this screen, no window manager).
+    xdotool mousemove 350 922 click 1; sleep 6
+    row "idle CPU, FORM5 over 100 files (%)" "$(idle_percent "$pid")" "$bare_idle" "-" "build's reads and pauses only"
+  else
+    row "idle CPU, FORM5 over 100 files (%)" "n/a" "" "" "xdotool not installed"
+  fi
+  kill "$pid"
+fi
+
+# ---- In-process figures ------------------------------------------------------------------
+drive() { QT_QPA_PLATFORM=offscreen "$bin/bench_driver" --gtest_brief=1 --gtest_filter="*Bench.$1" 2>/dev/null | awk '/^BENCH/ {print $2, $3}'; }
+get() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
+for spec in "5000 100" "5000 5000" "50000 5000"; do
+  set -- $spec
+  BENCH_FILES=$1 BENCH_LIMIT=$2 drive Form5Build > "$work/f5"
+  build=$(get form5_build_s "$work/f5"); paused=$(get form5_paused_s "$work/f5"); floor=$(get form5_read_floor_s "$work/f5")
+  # The driver counts the pauses instead of sleeping them: its time is the time beyond them.
+  row "FORM5 build, $1 files, limit $2 (s)" "$build" "$floor" "$(ratio "$build" "$floor")" "goal <= 2; $(get form5_rows "$work/f5" | cut -d. -f1) rows, pauses $paused s; first open $(get form5_open_s "$work/f5") s"
+  [ "$1 $2" = "5000 5000" ] && peak5000=$(get form5_peak_rss_kb "$work/f5")
+done
+
+drive Print > "$work/pr"
+pf=$(get print_floor_ms_per_sheet "$work/pr")
+for p in a4 a5; do
+  v=$(get print_${p}_ms_per_sheet "$work/pr")
+  row "single print $p to PDF (ms a sheet)" "$v" "$pf" "$(ratio "$v" "$pf")" "goal <= 5 ms beyond pauses; pauses $(get print_${p}_paused_ms_per_sheet "$work/pr") ms; floor: bare PDF sheet"
+done
+drive 'Print100' > "$work/batch"   # BatchBench.Print100
+v=$(get batch_ms_per_sheet "$work/batch"); bf=$(get batch_floor_ms_per_sheet "$work/batch")
+row "batch print of 100 to PDF (ms a sheet)" "$v" "$bf" "$(ratio "$v" "$bf")" "goal <= 5 ms beyond pauses; $(get batch_sheets "$work/batch" | cut -d. -f1) sheets, pauses $(get batch_paused_ms_per_sheet "$work/batch") ms a sheet; floor: bare PDF"
+
+drive DrugTextMemory > "$work/mem"
+start_kb=$(get start_peak_rss_kb "$work/mem"); drug_kb=$(get drug1000_peak_rss_kb "$work/mem")
+row "peak memory, 1000-line drug text (MB)" "$(awk -v k="$drug_kb" 'BEGIN{printf "%.1f", k/1024}')" "$(awk -v k="$start_kb" 'BEGIN{printf "%.1f", k/1024}')" "$(ratio "$drug_kb" "$start_kb")" "floor: main window after start-up"
+row "peak memory, FORM5 listing 5000 rows (MB)" "$(awk -v k="${peak5000:-0}" 'BEGIN{printf "%.1f", k/1024}')" "$(awk -v k="$start_kb" 'BEGIN{printf "%.1f", k/1024}')" "$(ratio "${peak5000:-0}" "$start_kb")" "floor: main window after start-up"
+
+echo "Palvex benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) x $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(git rev-parse --short HEAD 2>/dev/null)"
+printf '%-44s %12s %12s %8s %s\n' "figure" "value" "floor" "ratio" "note"
+printf '%s\n' "${rows[@]}"
+exit 0
