@@ -63,7 +63,8 @@ public:
     FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit);
 
     // The row of the stored file at `path`. Nothing for a file that is gone (it takes no
-    // number) and once the limit is passed (full() is then true).
+    // number) and once the limit is passed (full() is then true). A file that cannot be read
+    // is listed with its file name in the name column and its file time.
     std::optional<std::string> next(const std::string& path);
     bool full() const { return full_; }
 
