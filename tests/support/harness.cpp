@@ -35,6 +35,8 @@ int ScriptedDialogs::message(const MessageRequest& req)
     shown.push_back(b);
     if (whileShown)
         whileShown(b);
+    if (answers.empty() && unscripted)
+        return unscripted(b);
     if (answers.empty()) {
         ADD_FAILURE() << "unanswered message box: " << req.title << " / " << req.text;
         return req.buttons() == MB_YESNO || req.buttons() == MB_YESNOCANCEL ? IDYES : IDOK;
@@ -54,6 +56,8 @@ std::string ScriptedDialogs::input(const InputRequest& req)
     shown.push_back(b);
     if (whileShown)
         whileShown(b);
+    if (inputs.empty() && unscripted)
+        return "\x1b";
     if (inputs.empty()) {
         ADD_FAILURE() << "unanswered input box: " << req.title << " / " << req.prompt;
         return "\x1b";
