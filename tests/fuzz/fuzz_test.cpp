@@ -281,9 +281,16 @@ protected:
         for (int n = 1; n <= kDrugSetCount; ++n)
             rt::skipError([n] { readDrugSet(n); });
         rt::skipError([] { readEditFlag(); });
-        h.click(*M.BUTTON30);
-        h.runQueue();
-        unloadDrugForms();
+        // The menu, then sets 1 and 3 opened in the editor.
+        for (const char* set : {"BUTTON42", "BUTTON44"}) {
+            h.click(*M.BUTTON30);
+            h.runQueue();
+            if (rt::Form* menu = drugMenuForm()) {
+                h.click(menu->control(set));
+                h.runQueue();
+            }
+            unloadDrugForms();
+        }
     }
 
     void drugNames()
@@ -334,8 +341,9 @@ protected:
         if (name == "master")
             return {"master", master, [this] { MAINFORM_START(); h.runQueue(); }, nothing};
         if (name == "drugsets")
+            // The editor takes and gives back the edit flag: its one write.
             return {"drugsets", {"DEF_DATA/SET_1", "DEF_DATA/SET_3", "DEF_DATA/YAKU_FOM"}, [this] { drugSets(); },
-                    nothing};
+                    [](const std::string& d) { return d == "changed PALVEXRX/DEF_DATA/YAKU_FOM"; }};
         if (name == "drugnames")
             return {"drugnames", {"DEF_DATA/IPPANMEI.csv"}, [this] { drugNames(); }, nothing};
         if (name == "locks")
