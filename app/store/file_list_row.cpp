@@ -99,7 +99,9 @@ std::vector<std::string> readDoctorNames()
     const std::string path = dataPath("DEF_DATA\\HOKENNI");
     if (!rt::fileExists(path))
         return names;
-    const std::optional<std::vector<std::string>> items = rt::readListFile(path);
+    // A doctor list that cannot be read gives no names; the stored prescriptions still list.
+    std::optional<std::vector<std::string>> items;
+    rt::skipError([&] { items = rt::readListFile(path); });
     if (!items)
         return names;
     M.DOCTOR_COUNT = 0;

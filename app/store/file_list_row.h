@@ -43,7 +43,7 @@ std::optional<std::string> storedStatusMark(const std::string& storedFilePath);
 std::string fileTimeText(const std::string& path);
 
 // The trimmed non-empty doctor names of DEF_DATA\HOKENNI in file order (the first 200), none
-// when the file is missing. Reloads DOCTOR_LINES and DOCTOR_COUNT as it reads.
+// when the file is missing or cannot be read. Reloads DOCTOR_LINES and DOCTOR_COUNT as it reads.
 std::vector<std::string> readDoctorNames();
 
 // The non-empty paths in the other terminals' lock records (the first 200), in folder order;

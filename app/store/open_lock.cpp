@@ -75,10 +75,9 @@ std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable)
         std::string text;
         try {
             text = rt::readPathFile(path);
-        } catch (const rt::Error& e) {
-            const int n = e.number();
-            if (unreadable == UnreadableLock::Throw ||
-                (n != rt::ERR_ACCESS && n != rt::ERR_BAD_FILE && n != rt::ERR_PATH))
+        } catch (const rt::Error&) {
+            // Skipped for any cause: a damaged record must not keep a list from showing.
+            if (unreadable == UnreadableLock::Throw)
                 throw;
         }
         if (!text.empty())

@@ -69,7 +69,10 @@ void StoredListTest::expectRowsForUnreadableAndDamagedFiles(const std::function<
     const std::string unreadable = "2024_06_09_壊れ.palv";
     std::filesystem::create_symlink("/proc/self/mem", "SYO_DATA/" + unreadable);
     writeStored("2024_06_08_大野　一郎.palv", {{5, "大野　一郎"}, {28, "99999999999999999999"}});
+    std::filesystem::remove("DEF_DATA/HOKENNI");
+    std::filesystem::create_symlink("/proc/self/mem", "DEF_DATA/HOKENNI");
     open();
+    EXPECT_TRUE(listForm().visible());
     const std::vector<std::string> r = rows();
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(fileListRowPath(r[0]), "SYO_DATA/" + unreadable);

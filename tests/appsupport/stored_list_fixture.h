@@ -33,8 +33,9 @@ protected:
     static void setFileTime(const std::string& relative, int y, int mo, int d, int h, int mi, int s);
 
     // Beside the listed files: one whose every read fails with an I/O error (a link to this
-    // process's memory file) and one whose doctor number is far beyond any list; then the
-    // list, opened by `open`, shows a row for each, the first by its file name and time.
+    // process's memory file), one whose doctor number is far beyond any list, and a doctor
+    // list that fails the same way; then the list form, opened by `open`, shows and lists a
+    // row for each, the first by its file name and time.
     void expectRowsForUnreadableAndDamagedFiles(const std::function<void()>& open);
 
     rt::Control& ctl(const std::string& name) { return listForm().control(name); }

@@ -1,5 +1,5 @@
 // Damaged copies of real data files through every reader of the program: the loader, both
-// stored-prescription lists, the clinic lists and settings, the drug sets and drug names, the
+// stored-prescription lists, the batch print, the clinic lists and settings, the drug sets and drug names, the
 // lock records and PURGEX's deletion list. A reader may report an error; it may not crash,
 // hang, or change a file of the data root. Each case comes from one seed; a failing case
 // prints it, and PALVEX_FUZZ_CASE=<seed> runs that case alone.
@@ -36,6 +36,7 @@
 #include "runtime/files/text_file.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
+#include "runtime/paint/printer.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/fuzz/damage.h"
 
@@ -207,6 +208,7 @@ protected:
                       static_cast<unsigned long long>(seed), log.c_str());
 
         const fuzz::Tree before = fuzz::treeOf(rootFolder_);
+        stuck_.clear();
         std::string escaped;
         try {
             reader.run();
@@ -216,8 +218,11 @@ protected:
         } catch (const std::exception& e) {
             escaped = e.what();
         }
-        closeForms();
         std::vector<std::string> wrong;
+        noteStuck();
+        if (!stuck_.empty())
+            wrong.push_back(stuck_);
+        closeForms();
         // A missing file that a read creates empty (as the settings files are) loses nothing.
         for (const std::string& d : fuzz::differences(before, fuzz::treeOf(rootFolder_)))
             if (!reader.allowed(d) && !(d.rfind("added ", 0) == 0 && d.size() > 8 && d.substr(d.size() - 8) == " (empty)"))
@@ -229,6 +234,18 @@ protected:
             what += "\n  " + w;
         ADD_FAILURE() << g_case << what;
         return false;
+    }
+
+    // The main window disabled with no form shown over it (one loaded but never shown, or
+    // none at all): the user could do nothing more.
+    void noteStuck()
+    {
+        if (!stuck_.empty() || M.MAINFORM->enabled())
+            return;
+        for (rt::Form* f : {loadedForm5(), loadedForm8(), drugMenuForm(), drugEditorForm()})
+            if (f && f->visible())
+                return;
+        stuck_ = "the main window is disabled and no form is shown";
     }
 
     // ---- Readers ----
@@ -255,6 +272,7 @@ protected:
     {
         rt::postEvent("BUTTON26", "ON");
         h.runQueue();
+        noteStuck();
         rt::Form* f = loadedForm5();
         if (!f)
             return;
@@ -270,6 +288,7 @@ protected:
     {
         rt::postEvent(open, "ON");
         h.runQueue();
+        noteStuck();
         if (rt::Form* f = loaded()) {
             h.click(f->control(back));
             h.runQueue();
@@ -289,7 +308,9 @@ protected:
                 h.click(menu->control(set));
                 h.runQueue();
             }
+            noteStuck();
             unloadDrugForms();
+            M.MAINFORM->setEnabled(true);
         }
     }
 
@@ -305,6 +326,24 @@ protected:
         h.click(*M.BUTTON117);
         h.runQueue();
         rt::setModalDriver(nullptr);
+    }
+
+    // Every listed prescription printed in one batch run, to a PDF file outside the data root.
+    void batchPrint()
+    {
+        rt::PdfPrintDialog pdf(folder() + "/job.pdf");
+        rt::setPrintDialogProvider(&pdf);
+        rt::postEvent("BUTTON54", "ON");
+        h.runQueue();
+        noteStuck();
+        if (rt::Form* f = loadedForm8()) {
+            rt::Control& list = f->control("LIST6");
+            for (int i = 0; i < list.count(); ++i)
+                list.setSelected(i, true);
+            h.click(f->control("BUTTON56"));
+            h.runQueue();
+        }
+        rt::setPrintDialogProvider(nullptr);
     }
 
     void lockRecords()
@@ -338,12 +377,16 @@ protected:
             return {"form5", lists, [this] { openAndClose("BUTTON26", loadedForm5, "BUTTON27"); }, nothing};
         if (name == "form8")
             return {"form8", lists, [this] { openAndClose("BUTTON54", loadedForm8, "BUTTON55"); }, nothing};
+        if (name == "batch")
+            return {"batch", lists, [this] { batchPrint(); }, nothing};
         if (name == "master")
             return {"master", master, [this] { MAINFORM_START(); h.runQueue(); }, nothing};
         if (name == "drugsets")
             // The editor takes and gives back the edit flag: its one write.
             return {"drugsets", {"DEF_DATA/SET_1", "DEF_DATA/SET_3", "DEF_DATA/YAKU_FOM"}, [this] { drugSets(); },
-                    [](const std::string& d) { return d == "changed PALVEXRX/DEF_DATA/YAKU_FOM"; }};
+                    [](const std::string& d) {
+                        return d == "changed PALVEXRX/DEF_DATA/YAKU_FOM" || d == "added PALVEXRX/DEF_DATA/YAKU_FOM";
+                    }};
         if (name == "drugnames")
             return {"drugnames", {"DEF_DATA/IPPANMEI.csv"}, [this] { drugNames(); }, nothing};
         if (name == "locks")
@@ -417,6 +460,7 @@ private:
     }
 
     std::string pristine_, rootFolder_, dataRoot_;
+    std::string stuck_;   // what left the user stuck in this case
 };
 
 TEST_F(Fuzz, Loader) { fuzz(0, reader("loader")); }
@@ -427,6 +471,7 @@ TEST_F(Fuzz, DrugSets) { fuzz(4, reader("drugsets")); }
 TEST_F(Fuzz, DrugNames) { fuzz(5, reader("drugnames")); }
 TEST_F(Fuzz, LockRecords) { fuzz(6, reader("locks")); }
 TEST_F(Fuzz, PurgeList) { fuzz(7, reader("purge")); }
+TEST_F(Fuzz, BatchPrint) { fuzz(8, reader("batch")); }
 
 } // namespace
 } // namespace palvex::test
