@@ -190,6 +190,7 @@ protected:
             if (!runCase(reader, seed))
                 ++failures;
             watchdog.done();
+            std::snprintf(g_case, sizeof g_case, "none (reader %s, after its cases)", reader.name);
             ++n;
         } while (!(only && *only) && failures < 5 && elapsed() < budget);
         std::printf("fuzz %s: %llu cases in %.1f s, %d failed (PALVEX_FUZZ_SEED=%llu)\n", reader.name,
