@@ -263,3 +263,12 @@ QImage Harness::window(Form& f)
 }
 
 } // namespace rt::test
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers: what the system's font library allocates for the life of the process
+// is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+#endif
