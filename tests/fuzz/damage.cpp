@@ -109,7 +109,8 @@ void damageOnce(std::string& b, Rng& rng, std::string& log)
         break;
     }
     case 9: {
-        const size_t len = below(rng, b.size() - std::min(at, b.size()) + 1);
+        // A slice of at most 4 KB: repeated whole files grow without bound from case to case.
+        const size_t len = below(rng, std::min<size_t>(b.size() - std::min(at, b.size()), 4096) + 1);
         const std::string piece = b.substr(at, len);
         for (size_t k = 0, n = 1 + below(rng, 40); k < n; ++k)
             b.insert(at, piece);
