@@ -80,15 +80,29 @@ bool storedPrescriptionAt(const std::string& path)
     return !name.empty() && storedPath(name) == path && rt::fileExists(path);
 }
 
-// One selected prescription on the page in hand; false when its file is gone, which leaves
-// the page empty.
-bool printStored(rt::Printer& printer, rt::Paper paper, const std::string& path)
+enum class Printed { Gone, Whole, Incomplete };
+
+// One selected prescription on the page in hand; Gone when its file is gone, which leaves
+// the page empty, Incomplete when a part of its files could not be read.
+Printed printStored(rt::Printer& printer, rt::Paper paper, const std::string& path)
 {
     if (!storedPrescriptionAt(path))
-        return false;
+        return Printed::Gone;
     rt::pause(20);
-    printBatchSheets(printer, paper, batchPrintValues(path));
-    return true;
+    bool complete = true;
+    const PrintValues values = batchPrintValues(path, &complete);
+    printBatchSheets(printer, paper, values);
+    return complete ? Printed::Whole : Printed::Incomplete;
+}
+
+// After the job: the prescriptions printed from what could be read, by file name.
+void tellIncomplete(Form* form8, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    if (form8)
+        form8->setPointer(Form::Pointer::Arrow);
+    rt::msgBox(batchIncompleteText(names), rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_INCOMPLETE_TITLE, form8);
 }
 
 } // namespace
@@ -120,6 +134,17 @@ void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& 
         drawSteps(printer, endOfListSteps(paper), values, Sheet{page, sheets, row + 1, 0});
 }
 
+std::string batchIncompleteText(const std::vector<std::string>& names)
+{
+    constexpr size_t kNamed = 20;
+    std::string text = BATCH_INCOMPLETE_HEAD;
+    for (size_t k = 0; k < names.size() && k < kNamed; ++k)
+        text += names[k] + "\r\n";
+    if (names.size() > kNamed)
+        text += "ほか " + std::to_string(names.size() - kNamed) + " 件\r\n";
+    return text + "\r\n" + BATCH_INCOMPLETE_TAIL;
+}
+
 BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
 {
     Form* form8 = loadedForm8();
@@ -135,13 +160,17 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
     }
     if (form8)
         form8->setPointer(Form::Pointer::Hourglass);
+    std::vector<std::string> incomplete;
     try {
         printer.beginDocument("PRINTER");
         for (size_t k = 0; k < paths.size(); ++k) {
             // Every prescription begins on a sheet of its own, also after one whose file is gone.
             if (k > 0)
                 printer.newPage();
-            if (printStored(printer, paper, paths[k]))
+            const Printed printed = printStored(printer, paper, paths[k]);
+            if (printed == Printed::Incomplete)
+                incomplete.push_back(fileNameOf(paths[k]));
+            if (printed != Printed::Gone)
                 returnForm8(form8);
         }
         printer.endDocument();
@@ -149,6 +178,7 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
         failedRun(form8, printer);
         return BatchOutcome::Failed;
     }
+    tellIncomplete(form8, incomplete);
     endOfRun(form8);
     return BatchOutcome::Printed;
 }

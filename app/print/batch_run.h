@@ -18,6 +18,9 @@ enum class BatchOutcome { Printed, Cancelled, Failed };
 // every path in turn (a file gone meanwhile leaves its sheet empty), the document ended.
 // After the job or a cancelled dialog: TIMER3 on again when no search is active, every row of
 // LIST6 deselected, FORM8 enabled, on top and focused.
+// A stored or companion file that is only partly read (any failure but a missing path or
+// refused access) prints what was read and the run goes on; after the job one message names
+// every such prescription.
 // A file or printer failure: the "SORRY  !" message, the document discarded (nothing reaches
 // the printer), FORM8 enabled, on top and focused with its rows and their selection as they
 // were, so the same choice can be printed again.
@@ -35,5 +38,13 @@ void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& 
 // The message of a run stopped by a file or printer failure.
 inline const std::string BATCH_FAILED_TITLE = "SORRY  !";
 inline const std::string BATCH_FAILED_TEXT = "Can't access  !    \r\n\r\nもう一度実行して下さい。           ";
+
+// The message after a job that printed prescriptions from what could be read of their files:
+// their file names, one a line, the first 20 and then how many more.
+inline const std::string BATCH_INCOMPLETE_TITLE = "caution!";
+inline const std::string BATCH_INCOMPLETE_HEAD =
+    "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n";
+inline const std::string BATCH_INCOMPLETE_TAIL = "印刷した処方箋の内容を確認して下さい。";
+std::string batchIncompleteText(const std::vector<std::string>& names);
 
 } // namespace palvex

@@ -5,6 +5,7 @@
 
 #include "app/core/module.h"
 #include "app/store/stored_file.h"
+#include "runtime/error.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -12,6 +13,21 @@ namespace palvex {
 namespace {
 
 namespace line = stored_line;
+
+// One read or lookup of the run. A missing path or refused access (63, 75) stops the run;
+// any other failure passes over this step only: its values stay empty and the prescription
+// no longer counts as complete.
+template <class F>
+void readStep(bool& complete, F&& f)
+{
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::ERR_PATH || e.number() == rt::ERR_ACCESS)
+            throw;
+        complete = false;
+    }
+}
 
 // A stored value counts by the number at its start; no number counts as 0, so a damaged
 // value never stops a print.
@@ -86,19 +102,28 @@ void refillInto(PrintValues& v, const RefillItems& items)
 
 // The companions, read before the stored file. Without an extras file the refill record is
 // not looked at: its values stay empty even when a .salv is there.
-void companionsInto(PrintValues& v, const CompanionPaths& files)
+void companionsInto(PrintValues& v, const CompanionPaths& files, bool& complete)
 {
-    v.noChange = readMarks(files.noChange);
-    v.patientWish = readMarks(files.patientWish);
-    const std::optional<ExtrasItems> extras = readExtras(files.extras);
+    readStep(complete, [&] { v.noChange = readMarks(files.noChange); });
+    readStep(complete, [&] { v.patientWish = readMarks(files.patientWish); });
+    std::optional<ExtrasItems> extras;
+    bool extrasRead = true;
+    readStep(extrasRead, [&] { extras = readExtras(files.extras); });
+    if (!extrasRead) {
+        // An extras file that cannot be read still leads to the refill record.
+        complete = false;
+        extras = ExtrasItems{};
+    }
     if (!extras)
         return;
-    extrasInto(v, *extras);
-    if (const std::optional<RefillItems> refill = readRefill(files.refill))
-        refillInto(v, *refill);
+    readStep(complete, [&] { extrasInto(v, *extras); });
+    readStep(complete, [&] {
+        if (const std::optional<RefillItems> refill = readRefill(files.refill))
+            refillInto(v, *refill);
+    });
 }
 
-void headerInto(PrintValues& v, const std::vector<std::string>& lines)
+void headerInto(PrintValues& v, const std::vector<std::string>& lines, bool& complete)
 {
     static const std::string none;
     const auto at = [&lines](int n) -> const std::string& {
@@ -123,11 +148,11 @@ void headerInto(PrintValues& v, const std::vector<std::string>& lines)
     widenedCells(v.insurer, at(line::INSURER));
     v.cardSymbol[0] = trimmed(line::CARD_SYMBOL);
 
-    v.department = listName(M.DEPT_NAMES, at(line::DEPARTMENT));
+    readStep(complete, [&] { v.department = listName(M.DEPT_NAMES, at(line::DEPARTMENT)); });
     for (int i = 0; i < 5; ++i)
         v.address[i] = at(line::INSTITUTION_FIRST + i);
     v.phone = trimmed(line::TELEPHONE);
-    v.doctor = listName(M.DOCTOR_NAMES, at(line::DOCTOR));
+    readStep(complete, [&] { v.doctor = listName(M.DOCTOR_NAMES, at(line::DOCTOR)); });
     v.licence = trimmed(line::NARCOTIC_LICENCE);
     v.issueDate = trimmed(line::ISSUE_DATE);
     v.validityDays = at(line::VALIDITY_DAYS);
@@ -140,16 +165,20 @@ void headerInto(PrintValues& v, const std::vector<std::string>& lines)
 
 } // namespace
 
-PrintValues batchPrintValues(const std::string& storedPath)
+PrintValues batchPrintValues(const std::string& storedPath, bool* complete)
 {
+    bool whole = true;
     PrintValues v;
     v.insuranceKind = 0;
     v.branch = 0;
-    companionsInto(v, companionPaths(storedPath));
+    companionsInto(v, companionPaths(storedPath), whole);
 
-    const std::vector<std::string> lines = readStoredPrescription(storedPath);
+    std::vector<std::string> lines;
+    readStep(whole, [&] { lines = readStoredPrescription(storedPath); });
     v.storedLines = static_cast<int>(lines.size());
-    headerInto(v, lines);
+    readStep(whole, [&] { headerInto(v, lines, whole); });
+    if (complete)
+        *complete = whole;
     // Every line after the header is a drug line, blank ones included.
     if (lines.size() > static_cast<size_t>(line::HEADER_LINES))
         v.drugLines.assign(lines.begin() + line::HEADER_LINES, lines.end());

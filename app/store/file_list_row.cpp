@@ -29,12 +29,28 @@ std::string lineOf(const std::vector<std::string>& lines, int n)
     return n >= 1 && static_cast<size_t>(n) <= lines.size() ? lines[n - 1] : std::string();
 }
 
+// A number far outside the list (a damaged line) names no doctor, as one just past it does.
 std::string doctorName(const std::vector<std::string>& doctors, const std::string& line28)
 {
-    const long long n = rt::roundHalfAway(rt::val(line28));
-    if (n < 1 || n > static_cast<long long>(doctors.size()))
+    const double v = rt::val(line28);
+    if (!(v >= 0.5 && v < static_cast<double>(doctors.size()) + 0.5))
         return {};
-    return doctors[static_cast<size_t>(n - 1)];
+    return doctors[static_cast<size_t>(rt::roundHalfAway(v) - 1)];
+}
+
+// The stored lines; nothing when the file is gone meanwhile, an empty list and `readable`
+// false when it cannot be read.
+std::optional<std::vector<std::string>> storedLinesOf(const std::string& path, bool& readable)
+{
+    readable = true;
+    try {
+        return readStoredPrescription(path);
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::ERR_PATH && !rt::fileExists(path))
+            return std::nullopt;
+        readable = false;
+        return std::vector<std::string>();
+    }
 }
 
 } // namespace
@@ -104,7 +120,9 @@ std::vector<std::string> readDoctorNames()
     const std::string path = dataPath("DEF_DATA\\HOKENNI");
     if (!rt::fileExists(path))
         return names;
-    const std::optional<std::vector<std::string>> items = rt::readListFile(path);
+    // A doctor list that cannot be read gives no names; the stored prescriptions still list.
+    std::optional<std::vector<std::string>> items;
+    rt::skipError([&] { items = rt::readListFile(path); });
     if (!items)
         return names;
     M.DOCTOR_COUNT = 0;
@@ -152,13 +170,17 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
     const std::optional<struct stat> file = regularFile(path);
     if (!file)
         return std::nullopt;
+    bool readable = true;
+    const std::optional<std::vector<std::string>> read = storedLinesOf(path, readable);
+    if (!read)
+        return std::nullopt;
+    const std::vector<std::string>& lines = *read;
     ++count_;
-    std::vector<std::string> lines;
-    rt::statement([&] { lines = readStoredPrescription(path); });
 
     FileListRow row;
     row.number = count_;
-    row.patientName = lineOf(lines, stored_line::PATIENT_NAME);
+    // A file that cannot be read is listed by its name, so the user sees which one it is.
+    row.patientName = readable ? lineOf(lines, stored_line::PATIENT_NAME) : fileNameOf(path);
     row.age = lineOf(lines, stored_line::AGE);
     row.birthDate = lineOf(lines, stored_line::BIRTH_TEXT);
     row.issueDate = lineOf(lines, stored_line::ISSUE_DATE);
@@ -167,7 +189,8 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
     row.fileTime = localTimeText(*file);
     row.path = path;
     rt::pause(20);
-    rt::statement([&] { row.statusMark = storedStatusMark(path).value_or(""); });
+    // An extras file that cannot be read gives no status mark.
+    rt::skipError([&] { row.statusMark = storedStatusMark(path).value_or(""); });
     for (const std::string& open : openPaths_)
         if (openPathNames(open, path))
             row.statusMark = "！";

@@ -43,7 +43,7 @@ std::optional<std::string> storedStatusMark(const std::string& storedFilePath);
 std::string fileTimeText(const std::string& path);
 
 // The trimmed non-empty doctor names of DEF_DATA\HOKENNI in file order (the first 200), none
-// when the file is missing. Reloads DOCTOR_LINES and DOCTOR_COUNT as it reads.
+// when the file is missing or cannot be read. Reloads DOCTOR_LINES and DOCTOR_COUNT as it reads.
 std::vector<std::string> readDoctorNames();
 
 // The non-empty paths in the other terminals' lock records (the first 200), in folder order;
@@ -63,7 +63,8 @@ public:
     FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit);
 
     // The row of the stored file at `path`. Nothing for a file that is gone (it takes no
-    // number) and once the limit is passed (full() is then true).
+    // number) and once the limit is passed (full() is then true). A file that cannot be read
+    // is listed with its file name in the name column and its file time.
     std::optional<std::string> next(const std::string& path);
     bool full() const { return full_; }
 

@@ -77,11 +77,9 @@ std::vector<OpenLock> otherOpenLocks(UnreadableLock unreadable)
         std::string text;
         try {
             text = rt::readPathFile(path);
-        } catch (const rt::Error& e) {
-            const int n = e.number();
-            if (unreadable == UnreadableLock::Throw ||
-                (n != rt::ERR_ACCESS && n != rt::ERR_BAD_FILE && n != rt::ERR_PATH && n != rt::ERR_DEVICE_IO &&
-                 n != rt::ERR_DEVICE_UNAVAILABLE))
+        } catch (const rt::Error&) {
+            // Skipped for any cause: a damaged record must not keep a list from showing.
+            if (unreadable == UnreadableLock::Throw)
                 throw;
         }
         if (!text.empty())

@@ -64,6 +64,27 @@ void StoredListTest::setFileTime(const std::string& relative, int y, int mo, int
     ASSERT_EQ(utimensat(AT_FDCWD, relative.c_str(), times, 0), 0) << relative;
 }
 
+void StoredListTest::expectRowsForUnreadableAndDamagedFiles(const std::function<void()>& open)
+{
+    const std::string unreadable = "2024_06_09_壊れ.palv";
+    std::filesystem::create_symlink("/proc/self/mem", "SYO_DATA/" + unreadable);
+    writeStored("2024_06_08_大野　一郎.palv", {{5, "大野　一郎"}, {28, "99999999999999999999"}});
+    std::filesystem::remove("DEF_DATA/HOKENNI");
+    std::filesystem::create_symlink("/proc/self/mem", "DEF_DATA/HOKENNI");
+    open();
+    EXPECT_TRUE(listForm().visible());
+    const std::vector<std::string> r = rows();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(fileListRowPath(r[0]), "SYO_DATA/" + unreadable);
+    EXPECT_EQ(column(r[0], 1, 4), "1   ");
+    EXPECT_EQ(column(r[0], 6, 16), "2024_06_09_壊れ.");
+    EXPECT_EQ(fileTimeText("SYO_DATA/" + unreadable).size(), 19u);
+    EXPECT_EQ(column(r[0], 23, 19), fileTimeText("SYO_DATA/" + unreadable));
+    EXPECT_EQ(column(r[1], 1, 4), "2   ");
+    EXPECT_EQ(column(r[1], 6, 16), rt::padRightB("大野　一郎", 16));
+    EXPECT_EQ(column(r[1], 86, 16), std::string(16, ' '));
+}
+
 std::vector<std::string> StoredListTest::rows()
 {
     std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window over a data root of stored prescriptions, with one of the two lists of
 // them (the file-open form or the batch-print form) to be opened on it.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,12 @@ protected:
     static void writeLockRecord(const std::string& key, const std::string& path);
     // The file's last write at a fixed local time.
     static void setFileTime(const std::string& relative, int y, int mo, int d, int h, int mi, int s);
+
+    // Beside the listed files: one whose every read fails with an I/O error (a link to this
+    // process's memory file), one whose doctor number is far beyond any list, and a doctor
+    // list that fails the same way; then the list form, opened by `open`, shows and lists a
+    // row for each, the first by its file name and time.
+    void expectRowsForUnreadableAndDamagedFiles(const std::function<void()>& open);
 
     rt::Control& ctl(const std::string& name) { return listForm().control(name); }
     std::vector<std::string> rows();

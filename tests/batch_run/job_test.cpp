@@ -269,5 +269,50 @@ TEST_F(BatchJob, FailuresDiscardTheJobAndKeepTheChoice)
     }
 }
 
+TEST_F(BatchJob, ADamagedPrescriptionPrintsWhatCanBeReadAndTheRunGoesOn)
+{
+    // The middle one's department number is no number the save writes: its lookup fails.
+    givenStored("2024_06_05_first", {{5, "一番太郎"}, {30, "令和06年06月05日"}}, drugs(2, "ムコスタ錠"));
+    givenStored("2024_06_04_bad", {{5, "二番花子"}, {21, "99999999999999999999"}, {30, "令和06年06月04日"}},
+                drugs(2, "ガスター錠"));
+    givenStored("2024_06_03_third", {{5, "三番次郎"}, {30, "令和06年06月03日"}}, drugs(1, "ロキソニン錠"));
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    select({"2024_06_05_first", "2024_06_04_bad", "2024_06_03_third"});
+    h.answer(rt::IDOK);
+    pressPrint();
+
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].find("一番太郎").size(), 1u);
+    EXPECT_EQ(p[0].find("外科").size(), 1u);
+    EXPECT_EQ(wordAt(p[0], 1985, 4030 + 180 * 2), "ムコスタ錠2");
+    // The damaged one: everything but its department.
+    EXPECT_EQ(p[1].find("二番花子").size(), 1u);
+    EXPECT_TRUE(p[1].find("外科").empty());
+    EXPECT_EQ(wordAt(p[1], 1985, 4030 + 180 * 2), "ガスター錠2");
+    EXPECT_EQ(p[2].find("三番次郎").size(), 1u);
+    EXPECT_EQ(wordAt(p[2], 1985, 4030 + 180), "ロキソニン錠1");
+
+    // Told once, at the end, naming the damaged one only.
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "caution!");
+    EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
+    EXPECT_EQ(h.dialogs.shown[0].text, "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n"
+                                       "2024_06_04_bad.palv\r\n\r\n印刷した処方箋の内容を確認して下さい。");
+    EXPECT_TRUE(selectedRows().empty());
+    EXPECT_TRUE(form8().enabled());
+}
+
+TEST(BatchIncompleteText, NamesTheFirstTwentyAndCountsTheRest)
+{
+    std::vector<std::string> names;
+    for (int k = 1; k <= 23; ++k)
+        names.push_back("2024_06_" + std::to_string(k) + "_山田.palv");
+    const std::string text = batchIncompleteText(names);
+    EXPECT_NE(text.find("2024_06_20_山田.palv\r\nほか 3 件\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("2024_06_21_"), std::string::npos);
+}
+
 } // namespace
 } // namespace palvex::test

@@ -67,6 +67,12 @@ TEST_F(List, OpensOverTheDisabledMainWindowWithTheRowsNewestFirst)
     EXPECT_TRUE(M.MAINFORM->enabled());
 }
 
+TEST_F(List, UnreadableFileIsListedByItsNameAndTime)
+{
+    copyBatchFixtures();
+    expectRowsForUnreadableAndDamagedFiles([this] { openForm8(); });
+}
+
 TEST_F(List, EmptyFolderOpensWithNoRowsAndTheTimerRunning)
 {
     openForm8();

@@ -64,6 +64,12 @@ TEST_F(List, FixtureFolderNewestFirstWithItsColumns)
     EXPECT_EQ(M.DOCTOR_COUNT, 3);
 }
 
+TEST_F(List, UnreadableFileIsListedByItsNameAndTime)
+{
+    copyBrowserFixtures();
+    expectRowsForUnreadableAndDamagedFiles([this] { openForm5(); });
+}
+
 TEST_F(List, EmptyFolderGivesAnEmptyListAndBackGivesTheMainWindow)
 {
     openForm5();

@@ -69,6 +69,8 @@ int ScriptedDialogs::message(const MessageRequest& req)
     shown.push_back(b);
     if (whileShown)
         whileShown(b);
+    if (answers.empty() && unscripted)
+        return unscripted(b);
     if (answers.empty()) {
         ADD_FAILURE() << "unanswered message box: " << req.title << " / " << req.text;
         return req.buttons() == MB_YESNO || req.buttons() == MB_YESNOCANCEL ? IDYES : IDOK;
@@ -88,6 +90,8 @@ std::string ScriptedDialogs::input(const InputRequest& req)
     shown.push_back(b);
     if (whileShown)
         whileShown(b);
+    if (inputs.empty() && unscripted)
+        return "\x1b";
     if (inputs.empty()) {
         ADD_FAILURE() << "unanswered input box: " << req.title << " / " << req.prompt;
         return "\x1b";
@@ -293,3 +297,12 @@ QImage Harness::window(Form& f)
 }
 
 } // namespace rt::test
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers: what the system's font library allocates for the life of the process
+// is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+#endif

@@ -54,6 +54,9 @@ public:
     int beeps = 0;
     // Runs when a box is shown, before it is answered (for acts made while it is up).
     std::function<void(const ShownBox&)> whileShown;
+    // When set, answers a message box the script does not cover (an input box is cancelled)
+    // and the test goes on without a failure: a fuzz run cannot know its boxes beforehand.
+    std::function<int(const ShownBox&)> unscripted;
 
     // An unscripted box fails the test and is answered with its first button (or cancelled).
     int message(const MessageRequest& req) override;
