@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace xvfb {
 
@@ -71,7 +72,12 @@ bool Session::start(int w, int h, bool frameBuffer)
     }
     // Xvfb picks a free display and names it once it takes connections: a number of our own
     // choosing may belong to another test's server, or to a dead one's socket.
-    xvfb_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    const pid_t parent = getpid();
+    xvfb_.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+    });
     xvfb_.start("/usr/bin/Xvfb", args);
     if (!xvfb_.waitForStarted())
         return false;
