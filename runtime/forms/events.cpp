@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/forms/app_filter.h"
 #include "runtime/forms/dialogs.h"
 #include "runtime/forms/keys.h"
 #include "runtime/forms/runtime_state.h"
@@ -375,15 +376,7 @@ public:
     }
 };
 
-void watchActivity()
-{
-    static ActivityWatch* watch = nullptr;
-    if (watch || !qApp)
-        return;
-    watch = new ActivityWatch;
-    watch->setParent(qApp);
-    qApp->installEventFilter(watch);
-}
+void watchActivity() { detail::installAppFilter<ActivityWatch>(); }
 
 void postTicks()
 {

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <stdexcept>
 
+#include "runtime/forms/app_filter.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/keys.h"
@@ -68,15 +69,7 @@ public:
     }
 };
 
-void installInputGate()
-{
-    static InputGate* gate = nullptr;
-    if (gate || !qApp)
-        return;
-    gate = new InputGate;
-    gate->setParent(qApp);
-    qApp->installEventFilter(gate);
-}
+void installInputGate() { detail::installAppFilter<InputGate>(); }
 
 } // namespace
 

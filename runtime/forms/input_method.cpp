@@ -5,6 +5,8 @@
 #include <QInputMethodQueryEvent>
 #include <QWidget>
 
+#include "runtime/forms/app_filter.h"
+
 namespace rt {
 
 namespace {
@@ -32,15 +34,7 @@ public:
     }
 };
 
-void installRefusal()
-{
-    static Refusal* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new Refusal;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-}
+void installRefusal() { detail::installAppFilter<Refusal>(); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "runtime/forms/keys.h"
 
+#include "runtime/forms/app_filter.h"
 #include "runtime/forms/server_keys.h"
 
 #include <QApplication>
@@ -55,15 +56,7 @@ public:
 
 } // namespace
 
-void installKeyState()
-{
-    static KeyWatch* watch = nullptr;
-    if (watch || !qApp)
-        return;
-    watch = new KeyWatch;
-    watch->setParent(qApp);
-    qApp->installEventFilter(watch);
-}
+void installKeyState() { detail::installAppFilter<KeyWatch>(); }
 
 bool keyDown(int vk)
 {

@@ -32,7 +32,7 @@ EditBox::Act::~Act()
 
 void EditBox::textChangedByUser()
 {
-    if (composing_)
+    if (composition_.composing())
         return;
     if (depth_ > 0) {
         changed_ = true;
@@ -108,36 +108,34 @@ void EditBox::changeEvent(QEvent* e)
     }
 }
 
-// Composing may take the selected text away at once; the user's edit is the commit. A
-// composition given up after taking text away still changed the text: that is reported then.
-void EditBox::inputMethodEvent(QInputMethodEvent* e)
+void Composition::handle(QInputMethodEvent* e, const std::function<QString()>& text,
+                         const std::function<void()>& base, const std::function<void()>& changed)
 {
     const bool commit = !e->commitString().isEmpty() || e->replacementLength() > 0;
     const bool ends = commit || e->preeditString().isEmpty();
     const bool was = inComposition_;
     if (!was)
-        beforeComposition_ = toPlainText();
+        before_ = text();
     composing_ = !commit;
-    QPlainTextEdit::inputMethodEvent(e);
+    base();
     composing_ = false;
     inComposition_ = !ends;
-    if (was && ends && !commit && toPlainText() != beforeComposition_)
-        emit textChanged();
+    if (was && ends && !commit && text() != before_)
+        changed();
+}
+
+void EditBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    composition_.handle(
+        e, [this] { return toPlainText(); }, [&] { QPlainTextEdit::inputMethodEvent(e); },
+        [this] { emit textChanged(); });
 }
 
 void LineBox::inputMethodEvent(QInputMethodEvent* e)
 {
-    const bool commit = !e->commitString().isEmpty() || e->replacementLength() > 0;
-    const bool ends = commit || e->preeditString().isEmpty();
-    const bool was = inComposition_;
-    if (!was)
-        beforeComposition_ = text();
-    composing_ = !commit;
-    QLineEdit::inputMethodEvent(e);
-    composing_ = false;
-    inComposition_ = !ends;
-    if (was && ends && !commit && text() != beforeComposition_)
-        emit textChanged(text());
+    composition_.handle(
+        e, [this] { return text(); }, [&] { QLineEdit::inputMethodEvent(e); },
+        [this] { emit textChanged(text()); });
 }
 
 namespace {

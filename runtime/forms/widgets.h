@@ -11,6 +11,24 @@
 
 namespace rt::detail {
 
+// An edit box's input-method composition, followed across its events. Composing may take the
+// selected text away at once; the user's edit is the commit. A composition given up after
+// taking text away still changed the text: that is reported then.
+class Composition {
+public:
+    // Handles `e` through `base` (the box's own handling); `text` reads the box's text,
+    // `changed` reports a change made by a composition given up.
+    void handle(QInputMethodEvent* e, const std::function<QString()>& text,
+                const std::function<void()>& base, const std::function<void()>& changed);
+    // True while an event that only composes is being handled: its changes are no edit.
+    bool composing() const { return composing_; }
+
+private:
+    bool composing_ = false;
+    bool inComposition_ = false;
+    QString before_;
+};
+
 // Multi-line edit box. Pasted text keeps its line breaks whatever their form (CR LF).
 // It never scrolls so far that no line is left in view (Qt would, in a box lower than its
 // last line), and a box typed into that is too low for two lines keeps its line unwrapped.
@@ -55,24 +73,20 @@ private:
     bool wrapping_ = true;
     int depth_ = 0;
     bool changed_ = false;
-    bool composing_ = false;
-    bool inComposition_ = false;
-    QString beforeComposition_;
+    Composition composition_;
 };
 
 // Single-line edit box; an input method's composing is no edit either.
 class LineBox : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
-    bool composing() const { return composing_; }
+    bool composing() const { return composition_.composing(); }
 
 protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
-    bool composing_ = false;
-    bool inComposition_ = false;
-    QString beforeComposition_;
+    Composition composition_;
 };
 
 // Drop-down lists open below their box with a given number of rows, as the system's do,

@@ -1,4 +1,5 @@
 #include "tests/cups/scheduler.h"
+#include "tests/xvfbsupport/xvfb_session.h"
 
 #include <algorithm>
 #include <csignal>
@@ -85,7 +86,7 @@ std::string slurp(const std::string& path)
 }
 
 // A child that the kernel kills when this process ends, whatever way it ends.
-pid_t spawn(const std::vector<std::string>& args, const std::string& logPath, int keepFd = -1, int asFd = -1)
+pid_t spawn(const std::vector<std::string>& args, const std::string& logPath)
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -103,8 +104,6 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& logPath, in
         dup2(log, 1);
         dup2(log, 2);
     }
-    if (keepFd >= 0)
-        dup2(keepFd, asFd);
     execv(argv[0], argv.data());
     _exit(127);
 }
@@ -141,29 +140,18 @@ std::string jobPath(const std::string& folder, int n, const char* ext)
 
 bool startDisplay(std::string& why)
 {
-    if (!fs::exists("/usr/bin/Xvfb")) {
+    if (!xvfb::Session::installed()) {
         why = "Xvfb is not installed";
         return false;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-        why = "no pipe";
-        return false;
-    }
-    const pid_t pid = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                            "/dev/null", fds[1], 3);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty() || !alive(pid)) {
+    // Never ended here: the X connection must outlive the application. Xvfb dies with this
+    // process.
+    static auto* display = new xvfb::Session;
+    if (display->display().isEmpty() && !display->start(1280, 1024, false)) {
         why = "Xvfb did not start";
         return false;
     }
-    // Xvfb ends with this process; the X connection must outlive the application.
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", display->display().toLatin1().constData(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
 }

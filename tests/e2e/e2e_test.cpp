@@ -10,52 +10,18 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
 
 #include "runtime/text/text.h"
+#include "tests/xvfbsupport/xvfb_session.h"
 
 namespace {
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
 
-bool waitFor(const std::function<bool()>& cond, int ms)
-{
-    for (int t = 0; t < ms; t += 100) {
-        if (cond())
-            return true;
-        QThread::msleep(100);
-    }
-    return cond();
-}
-
-quint32 be32(const QByteArray& b, int off)
-{
-    auto u = [&](int i) { return quint32(quint8(b[off + i])); };
-    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
-}
-
-// The screen as Xvfb keeps it in its frame-buffer file (XWD, 32 bits a pixel).
-QImage readFrameBuffer(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    if (b.size() < 100)
-        return {};
-    const quint32 headerSize = be32(b, 0), width = be32(b, 16), height = be32(b, 20);
-    const quint32 bpp = be32(b, 44), bytesPerLine = be32(b, 48), ncolors = be32(b, 76);
-    const qint64 data = headerSize + ncolors * 12;
-    if (bpp != 32 || data + qint64(bytesPerLine) * height > b.size())
-        return {};
-    QImage img(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y)
-        memcpy(img.scanLine(int(y)), b.constData() + data + y * bytesPerLine, width * 4);
-    return img;
-}
+using xvfb::waitFor;
 
 // Processes whose executable is this one.
 int countProcesses(const QString& exe)
@@ -70,53 +36,29 @@ int countProcesses(const QString& exe)
     return n;
 }
 
-void killAll(const QString& exe)
-{
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs))
-        if (pid.at(0).isDigit() && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == exe)
-            kill(pid.toInt(), SIGKILL);
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFileInfo::exists("/usr/bin/Xvfb"))
+        if (!xvfb::Session::installed())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(prog_.isValid() && fb_.isValid() && runtime_.isValid());
-        // Xvfb picks a free display and names it once it takes connections: a number of our
-        // own choosing may belong to another test's server, or to a dead one's socket.
-        xvfb_.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0",
-                                      QString("%1x%2x24").arg(kScreenW).arg(kScreenH), "-fbdir",
-                                      fb_.path(), "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        QByteArray number;
-        ASSERT_TRUE(waitFor([&] {
-            xvfb_.waitForReadyRead(100);
-            number += xvfb_.readAllStandardOutput();
-            return number.endsWith('\n');
-        }, 10000));
-        display_ = ":" + QString::fromLatin1(number.trimmed());
+        ASSERT_TRUE(prog_.isValid() && runtime_.isValid());
+        ASSERT_TRUE(x_.start(kScreenW, kScreenH));
         for (const char* p : {"PALVEX", "PALVEX_02", "PURGEX"})
             ASSERT_TRUE(QFile::copy(QString(PALVEX_BIN_DIR) + "/" + p, prog_.filePath(p)));
     }
 
     void TearDown() override
     {
-        killAll(prog_.filePath("PALVEX_02"));
-        killAll(prog_.filePath("PALVEX"));
-        // Ended, not killed, so that it takes its lock file and socket along.
-        xvfb_.terminate();
-        if (!xvfb_.waitForFinished(5000)) {
-            xvfb_.kill();
-            xvfb_.waitForFinished();
-        }
+        xvfb::killAllOf(prog_.filePath("PALVEX_02"));
+        xvfb::killAllOf(prog_.filePath("PALVEX"));
+        x_.stop();
     }
 
     void start(const QString& program)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
+        env.insert("DISPLAY", x_.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         // The single-instance mark lives in the runtime folder: one of this test's own, so
         // that a main program of another test run does not count as the first copy.
@@ -139,7 +81,7 @@ protected:
     {
         return text + QByteArray(1900 - text.size(), ' ') + QByteArray(100, '\0');
     }
-    QImage screen() const { return readFrameBuffer(fb_.filePath("Xvfb_screen0")); }
+    QImage screen() const { return x_.screen(); }
     // A left click at a point of the screen, as the X server's test extension delivers it.
     bool click(QPoint at) const
     {
@@ -162,15 +104,7 @@ protected:
     }
 
     // Keys and clicks through the X server, as a user's (xdotool).
-    bool xdo(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        p.setProcessEnvironment(env);
-        p.start("xdotool", args);
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    bool xdo(const QStringList& args) const { return x_.xdo(args); }
     // A click at a point of the main window's client area (no window manager: it starts
     // where the window is centred by its outer size).
     bool clickMain(int x, int y) const
@@ -189,9 +123,8 @@ protected:
                waitFor([&] { return countProcesses(prog_.filePath("PALVEX")) == 0; }, 12000);
     }
 
-    QTemporaryDir prog_, fb_, runtime_;
-    QString display_;
-    QProcess xvfb_;
+    QTemporaryDir prog_, runtime_;
+    xvfb::Session x_;
 };
 
 TEST_F(EndToEnd, MainProgramStartedDirectlyIsRefusedAndLeavesNothing)

@@ -11,10 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <iostream>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+#include "tests/xvfbsupport/xvfb_session.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ constexpr int kScreenW = 1280, kScreenH = 1024;
 // The main window's client area on that screen (no window manager: centred, no frame).
 constexpr int kClientX = kScreenW / 2 - 1024 / 2, kClientY = kScreenH / 2 - 1010 / 2;
 
-bool waitUntil(const std::function<bool()>& cond, int ms)
-{
-    for (int t = 0; t < ms; t += 100) {
-        if (cond())
-            return true;
-        QThread::msleep(100);
-    }
-    return cond();
-}
+using xvfb::waitFor;
 
 // A daemon dies with the test, however the test ends.
 void dieWithParent(QProcess& p)
@@ -49,18 +42,11 @@ void stop(QProcess& p)
     }
 }
 
-void killAllOf(const QString& exe)
-{
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs))
-        if (pid.at(0).isDigit() && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == exe)
-            kill(pid.toInt(), SIGKILL);
-}
-
 // A line the process writes on its standard output once it is ready.
 QByteArray firstLine(QProcess& p, int ms)
 {
     QByteArray out;
-    waitUntil([&] {
+    waitFor([&] {
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
         return out.contains('\n');
@@ -102,13 +88,9 @@ protected:
         profile.write(kProfile);
         profile.close();
 
-        dieWithParent(xvfb_);
-        xvfb_.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0",
-                                      QString("%1x%2x24").arg(kScreenW).arg(kScreenH), "-nolisten", "tcp"});
-        const QByteArray display = firstLine(xvfb_, 10000);
-        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+        ASSERT_TRUE(x_.start(kScreenW, kScreenH, false)) << "Xvfb did not start";
         env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", ":" + QString::fromLatin1(display));
+        env_.insert("DISPLAY", x_.display());
         env_.insert("HOME", home_.path());
         env_.insert("XDG_CONFIG_HOME", home_.filePath(".config"));
         env_.insert("XDG_DATA_HOME", home_.filePath(".local/share"));
@@ -134,7 +116,7 @@ protected:
         fcitx_.setProcessChannelMode(QProcess::MergedChannels);
         fcitx_.setStandardOutputFile(home_.filePath("fcitx5.log"));
         fcitx_.start("/usr/bin/fcitx5", {});
-        if (!waitUntil([&] {
+        if (!waitFor([&] {
                 return run("/usr/bin/dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
                                                   "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
                                                   "string:org.fcitx.Fcitx5"})
@@ -145,12 +127,12 @@ protected:
 
     void TearDown() override
     {
-        killAllOf(prog_.filePath("PALVEX_02"));
-        killAllOf(prog_.filePath("PALVEX"));
+        xvfb::killAllOf(prog_.filePath("PALVEX_02"));
+        xvfb::killAllOf(prog_.filePath("PALVEX"));
         stop(clipOwner_);
         stop(fcitx_);
         stop(bus_);
-        stop(xvfb_);
+        x_.stop();
         QFile log(home_.filePath("fcitx5.log"));
         if (HasFailure() && log.open(QIODevice::ReadOnly))
             std::cerr << "fcitx5 said:\n" << log.readAll().toStdString();
@@ -166,7 +148,7 @@ protected:
     }
     // The input method's state for the focused box: "2" while Japanese is on.
     QByteArray imState() { return run("/usr/bin/fcitx5-remote", {}).trimmed(); }
-    void xdo(const QStringList& args) { run("/usr/bin/xdotool", args); }
+    void xdo(const QStringList& args) { x_.xdo(args, 10000); }
 
     void startProgram()
     {
@@ -222,7 +204,8 @@ protected:
 
     QTemporaryDir prog_, home_;
     QProcessEnvironment env_;
-    QProcess xvfb_, bus_, fcitx_, clipOwner_;
+    QProcess bus_, fcitx_, clipOwner_;
+    xvfb::Session x_;
 };
 
 // Form positions of the boxes used (a point inside each).
@@ -231,7 +214,7 @@ constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 
 TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneAction)
 {
     startProgram();
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
         << "the main program did not start";
     QThread::msleep(3000);
 

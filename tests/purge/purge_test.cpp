@@ -5,12 +5,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "app/core/module.h"
@@ -20,6 +18,7 @@
 #include "runtime/system/clipboard.h"
 #include "runtime/text/text.h"
 #include "tests/support/harness.h"
+#include "tests/xvfbsupport/xvfb_session.h"
 
 namespace {
 
@@ -225,19 +224,9 @@ TEST(PurgeChild, HandOverFromTheProgramFolder)
     EXPECT_EQ(rt::clipboardText(), CLEANUP_MARKER);
 }
 
-bool waitFor(const std::function<bool()>& cond, int ms)
-{
-    for (int t = 0; t < ms; t += 100) {
-        if (cond())
-            return true;
-        QThread::msleep(100);
-    }
-    return cond();
-}
-
 TEST(RealPurgex, DeletesWhatTheMainProgramHandsOver)
 {
-    if (!QFileInfo::exists("/usr/bin/Xvfb"))
+    if (!xvfb::Session::installed())
         GTEST_SKIP() << "Xvfb is not installed";
     if (qgetenv("PALVEX_PURGE_CHILD") == "1")
         GTEST_SKIP();
@@ -251,35 +240,12 @@ TEST(RealPurgex, DeletesWhatTheMainProgramHandsOver)
     writeStoredSet(p, kStem);
     writeStoredSet(p, "2024_06_04_鈴木　一郎");
 
-    // Xvfb picks a free display and names it on its standard output. It is ended, not killed,
-    // on every way out, so that it takes its lock file and socket along.
-    QProcess xvfb;
-    struct EndXvfb {
-        QProcess& p;
-        ~EndXvfb()
-        {
-            if (p.state() == QProcess::NotRunning)
-                return;
-            p.terminate();
-            if (!p.waitForFinished(5000)) {
-                p.kill();
-                p.waitForFinished();
-            }
-        }
-    } endXvfb{xvfb};
-    xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted());
-    QByteArray number;
-    ASSERT_TRUE(waitFor([&] {
-        xvfb.waitForReadyRead(100);
-        number += xvfb.readAllStandardOutput();
-        return number.endsWith('\n');
-    }, 10000));
-    const QString display = ":" + QString::fromLatin1(number.trimmed());
+    xvfb::Session x;
+    ASSERT_TRUE(x.start(1280, 1024, false));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
+    env.insert("DISPLAY", x.display());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("PALVEX_PURGE_CHILD", "1");
     child.setProcessEnvironment(env);

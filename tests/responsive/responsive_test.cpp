@@ -1,12 +1,8 @@
 // A procedure that pauses keeps its windows alive on a real X display: what is exposed is
 // painted again at once, and what the user does waits for the procedure to end.
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -14,40 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "tests/support/harness.h"
+#include "tests/xvfbsupport/xvfb_session.h"
 
 using namespace rt;
 
 namespace {
-
-quint32 be32(const QByteArray& b, int off)
-{
-    auto u = [&](int i) { return quint32(quint8(b[off + i])); };
-    return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
-}
-
-// The screen as Xvfb keeps it in its frame-buffer file (XWD, 32 bits a pixel).
-QImage readFrameBuffer(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    if (b.size() < 100)
-        return {};
-    const quint32 headerSize = be32(b, 0), width = be32(b, 16), height = be32(b, 20);
-    const quint32 bpp = be32(b, 44), bytesPerLine = be32(b, 48), ncolors = be32(b, 76);
-    const qint64 data = headerSize + ncolors * 12;
-    if (bpp != 32 || data + qint64(bytesPerLine) * height > b.size())
-        return {};
-    QImage img(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y)
-        memcpy(img.scanLine(int(y)), b.constData() + data + y * bytesPerLine, width * 4);
-    return img;
-}
 
 constexpr QRgb kFormColour = 0x2060a0;   // the form's picture
 constexpr QRgb kCoverColour = 0xff00ff;  // a window of another program laid over it
@@ -56,47 +26,24 @@ class Responsive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        xdotool_ = QStandardPaths::findExecutable("xdotool");
-        if (!QFileInfo::exists("/usr/bin/Xvfb") || xdotool_.isEmpty())
+        if (!xvfb::Session::installed() || QStandardPaths::findExecutable("xdotool").isEmpty())
             GTEST_SKIP() << "needs Xvfb and xdotool";
-        ASSERT_TRUE(fb_.isValid());
-        xvfb_.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-fbdir", fb_.path(),
-                                      "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        QByteArray number;
-        for (int t = 0; t < 100 && !number.endsWith('\n'); ++t) {
-            xvfb_.waitForReadyRead(100);
-            number += xvfb_.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.endsWith('\n'));
-        display_ = ":" + number.trimmed();
+        ASSERT_TRUE(x_.start(800, 600));
         // This test program's application lives on that display.
-        setenv("DISPLAY", display_.constData(), 1);
+        setenv("DISPLAY", x_.display().toLatin1().constData(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         test::app();
     }
 
-    void TearDown() override
-    {
-        xvfb_.terminate();
-        xvfb_.waitForFinished(5000);
-    }
+    void TearDown() override { x_.stop(); }
 
     QRgb pixel(QPoint p) const
     {
-        const QImage screen = readFrameBuffer(fb_.filePath("Xvfb_screen0"));
+        const QImage screen = x_.screen();
         return screen.isNull() ? 0 : screen.pixel(p) & 0xffffff;
     }
 
-    void xdo(const QStringList& args) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromLatin1(display_));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool_, args);
-        p.waitForFinished(5000);
-    }
+    void xdo(const QStringList& args) const { x_.xdo(args, 5000); }
 
     static void settle(int ms)
     {
@@ -108,10 +55,7 @@ protected:
         }
     }
 
-    QTemporaryDir fb_;
-    QProcess xvfb_;
-    QByteArray display_;
-    QString xdotool_;
+    xvfb::Session x_;
 };
 
 TEST_F(Responsive, ExposedWindowRepaintsDuringAPauseAndAClickWaitsForTheProcedure)

@@ -1,0 +1,49 @@
+#pragma once
+// A virtual X display of the test's own: Xvfb on a display number it picks itself, its
+// screen read from the frame-buffer file, keys and clicks through its test extension.
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace xvfb {
+
+// Polls `cond` every 100 ms for up to `ms` milliseconds; its last answer.
+bool waitFor(const std::function<bool()>& cond, int ms);
+
+// Kills (SIGKILL) every process whose executable is `exe`.
+void killAllOf(const QString& exe);
+
+class Session {
+public:
+    Session() = default;
+    ~Session() { stop(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    static bool installed();
+
+    // Starts Xvfb with a w x h screen of 24 bits; with `frameBuffer` the screen is kept in a
+    // file of a temporary folder for screen(). False when it does not name its display in time.
+    bool start(int w, int h, bool frameBuffer = true);
+    // Ended, not killed, so that it takes its lock file and socket along. Xvfb also dies with
+    // the test process however that ends.
+    void stop();
+
+    const QString& display() const { return display_; }   // ":N"
+    // The screen as it is now; null without a frame buffer or when the file is unreadable.
+    QImage screen() const;
+    // xdotool with `args` against this display; true when it ran and exited with 0.
+    bool xdo(const QStringList& args, int ms = 30000) const;
+
+private:
+    QProcess xvfb_;
+    std::unique_ptr<QTemporaryDir> fb_;
+    QString display_;
+};
+
+} // namespace xvfb
