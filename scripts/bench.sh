@@ -105,8 +105,8 @@ fi
 # ---- In-process figures ------------------------------------------------------------------
 drive() { QT_QPA_PLATFORM=offscreen "$bin/bench_driver" --gtest_brief=1 --gtest_filter="*Bench.$1" 2>/dev/null | awk '/^BENCH/ {print $2, $3}'; }
 get() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
-for spec in "5000 100" "5000 5000" "50000 5000"; do
-  set -- $spec
+for sizes in "5000 100" "5000 5000" "50000 5000"; do
+  set -- $sizes
   BENCH_FILES=$1 BENCH_LIMIT=$2 drive Form5Build > "$work/f5"
   build=$(get form5_build_s "$work/f5"); paused=$(get form5_paused_s "$work/f5"); floor=$(get form5_read_floor_s "$work/f5")
   # The driver counts the pauses instead of sleeping them: its time is the time beyond them.
