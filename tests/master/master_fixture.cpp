@@ -30,10 +30,7 @@ void MasterTest::press(rt::Control& button)
 
 std::vector<std::string> MasterTest::boxTitles() const
 {
-    std::vector<std::string> titles;
-    for (const auto& b : h.dialogs.shown)
-        titles.push_back(b.title);
-    return titles;
+    return h.dialogs.titles();
 }
 
 std::string MasterTest::field(const std::string& utf8, int width)

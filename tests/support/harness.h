@@ -52,6 +52,14 @@ public:
     std::deque<std::string> inputs;     // input boxes, in order ("\x1b": cancel)
     std::vector<ShownBox> shown;
     int beeps = 0;
+    // The titles of the boxes shown, in order.
+    std::vector<std::string> titles() const
+    {
+        std::vector<std::string> out;
+        for (const auto& b : shown)
+            out.push_back(b.title);
+        return out;
+    }
     // Runs when a box is shown, before it is answered (for acts made while it is up).
     std::function<void(const ShownBox&)> whileShown;
     // When set, answers a message box the script does not cover (an input box is cancelled)

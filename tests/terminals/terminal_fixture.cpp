@@ -181,10 +181,7 @@ void TerminalTest::openStored(const std::string& fileName)
 
 std::vector<std::string> TerminalTest::titlesShown() const
 {
-    std::vector<std::string> titles;
-    for (const auto& b : h.dialogs.shown)
-        titles.push_back(b.title);
-    return titles;
+    return h.dialogs.titles();
 }
 
 } // namespace palvex::test
