@@ -366,7 +366,7 @@ void StoredLineLoader::finish()
     M.CHECK20->setChecked(inform);
     M.CHECK20->setBold(inform);
     if (!blank(drugs_)) {
-        // Cut without the final line break: a one-letter drug line is kept too.
+        // The final line break goes unless the rules keep it; a one-letter drug line stays.
         M.EDIT53->setText("");
         M.EDIT53->setText(rules_.drugTextLastBreak ? drugs_ : drugs_.substr(0, drugs_.size() - 2));
     }
