@@ -13,9 +13,12 @@ void registerHeaderEntry2Procedures();
 // The issue-date reset; the loader of a stored prescription calls it with ISSUE_DATE_QUIET set.
 void BUTTON21_ON();
 
-// The category panel with box `chosen` (1 CHECK1 ... 4 CHECK4) circled, or none (0).
+// How the chosen category is marked: circled, or underlined by a row of asterisks.
+enum class CategoryMark { Circle, Asterisks };
+
+// The category panel with box `chosen` (1 CHECK1 ... 4 CHECK4) marked, or none (0).
 // It only draws.
-void CATEGORY_PANEL_PAINT(int chosen);
+void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark = CategoryMark::Circle);
 
 // What an institution code box keeps of its text: up to two bytes as typed, or nothing.
 std::string institutionDigitValue(const std::string& text);

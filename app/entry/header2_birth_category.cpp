@@ -18,6 +18,7 @@ namespace {
 namespace colour = rt::colour;
 
 constexpr const char* kKindMark = " ○";
+constexpr const char* kAsterisks = "************";
 
 struct Category {
     const char* caption;
@@ -101,17 +102,23 @@ void CHECK6_ON()
 
 } // namespace
 
-void CATEGORY_PANEL_PAINT(int chosen)
+void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark)
 {
     rt::Picture& p = M.MAINFORM->picture();
     rt::backgroundPatch(p, 174, 220, 328, 279);
-    if (chosen >= 1 && chosen <= 4) {
+    p.setFontFace(paint::MINCHO);
+    p.setBold(false);
+    if (chosen >= 1 && chosen <= 4 && mark == CategoryMark::Asterisks) {
+        p.setFontSize(10);
+        p.setTextColour(colour::white);
+        p.text(kAsterisks, 176, 262);
+        p.setTextColour(colour::blue);
+        p.text(kAsterisks, 175, 261);
+    } else if (chosen >= 1 && chosen <= 4) {
         const Category& c = kCategories[chosen - 1];
         thickCircle(p, c.circleX + 1, c.circleY + 1, colour::white);
         thickCircle(p, c.circleX, c.circleY, colour::navy);
     }
-    p.setFontFace(paint::MINCHO);
-    p.setBold(false);
     captionRow(p, 0, chosen);
     captionRow(p, 2, chosen);
     rt::sunkenEdge(p, 157, 223, 325, 275);

@@ -64,12 +64,17 @@ std::string listName(const Module::Table& names, const std::string& text)
     return index >= 0 ? rt::trimBlanks(names[index]) : std::string();
 }
 
-std::string sexWord(const std::string& text)
+bool sexStored(const std::string& text)
 {
     const std::string t = rt::trimBlanks(text);
-    if (t.empty())
+    return !t.empty() && rt::val(t) > 0;
+}
+
+std::string sexWord(const std::string& text)
+{
+    if (!sexStored(text))
         return {};
-    const double n = rt::val(t);
+    const double n = rt::val(text);
     return n == 1 ? "男" : n == 2 ? "女" : "";
 }
 
@@ -138,6 +143,7 @@ void headerInto(PrintValues& v, const std::vector<std::string>& lines, bool& com
     v.name = trimmed(line::PATIENT_NAME);
     v.age = trimmed(line::AGE);
     v.sex = sexWord(at(line::SEX));
+    v.sexStored = sexStored(at(line::SEX));
     v.birthText = trimmed(line::BIRTH_TEXT);
     for (int i = 0; i < 4; ++i)
         v.category[i] = positive(at(line::CATEGORY_FIRST + i));

@@ -177,7 +177,7 @@ void FORM8_START()
     std::vector<std::string> openPaths = otherOpenPaths();
     paintHeading(f);
     readForm8MaxRows();
-    checkLimitRadio(f, kForm8LimitRadios, M.FORM8_MAX_ROWS);
+    checkLimitRadio(f, kForm8LimitRadios, M.FORM8_MAX_ROWS, OtherLimit::ClearsRadios);
     std::vector<std::string> doctors = fillDoctorChoice(f, "COMBO12");
     paintRangeLabels(f);
     applyTexts(f);

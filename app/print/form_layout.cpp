@@ -225,7 +225,8 @@ void patientBlock(Table& t)
     t.line = 7;
     const TextOf sex = value([](const PrintValues& v) { return sexText(v.sex); });
     const When hasSex = when([](const PrintValues& v) { return !sexText(v.sex).empty(); });
-    t.add(only(text(3730, 2310, 10, sex), hasSex), only(text(2500, 1435, 10, sex), hasSex));
+    t.add(named(Field::Sex, only(text(3730, 2310, 10, sex), hasSex)),
+          named(Field::Sex, only(text(2500, 1435, 10, sex), hasSex)));
     t.line = 6;
     t.add(text(980, 2530, 10, "年    齢"), text(410, 1620, 8, "年   齢"));
     const TextOf age = value([](const PrintValues& v) { return ageText(v.age); });
@@ -724,6 +725,14 @@ const Difference batchDifferences[] = {
      }},
     {Field::BranchNumber, On::Both, [](Step& s) {
          s.value = value([](const PrintValues& v) { return batchBranchText(v.branch); });
+     }},
+    // The A5 first sheet prints a sex the list cannot show as empty parentheses; the sheets
+    // after it print only a word.
+    {Field::Sex, On::A5, [](Step& s) {
+         s.value = [](const PrintValues& v, const Sheet& sheet) {
+             return v.sex.empty() && v.sexStored && sheet.number == 1 ? std::string("()") : sexText(v.sex);
+         };
+         s.when = [value = s.value](const PrintValues& v, const Sheet& sheet) { return !value(v, sheet).empty(); };
      }},
     {Field::PharmacyDate, On::A5, [](Step& s) { s.when = when(eraShown); }},
     {Field::PharmacyDate, On::A4, [](Step& s) {

@@ -27,7 +27,7 @@ using When = std::function<bool(const PrintValues&, const Sheet&)>;
 enum class Face { Mincho, Gothic };
 
 // The steps whose drawing the batch print changes (see pageSteps).
-enum class Field { None, DrugSideLabel, PageNumber, BirthDate, BranchNumber, PharmacyDate, ValiditySentence };
+enum class Field { None, DrugSideLabel, PageNumber, Sex, BirthDate, BranchNumber, PharmacyDate, ValiditySentence };
 
 struct Step {
     enum Kind { Text, Line, Dotted, Box, WhiteBox };
@@ -58,7 +58,8 @@ enum class Run { Single, Batch };
 // - the birth date is the stored text as saved (PrintValues::birthText);
 // - the branch number is built from its number, so one above 100 prints its digits;
 // - the pharmacy date line shows only with an era, except on A4 sheets of a prescription with
-//   two or more drug lines, which the batch redraws whole.
+//   two or more drug lines, which the batch redraws whole;
+// - A5: the first sheet prints "()" for a stored sex value above 0 that is neither 1 nor 2.
 const std::vector<Step>& pageSteps(Paper paper, Run run = Run::Single);
 // One drug row (Sheet::row j from 1 to 21, Sheet::line k).
 const std::vector<Step>& drugRowSteps(Paper paper);

@@ -19,6 +19,7 @@ struct PrintValues {
     std::string name;                       // EDIT33, trimmed
     std::string age;                        // EDIT35, trimmed
     std::string sex;                        // COMBO6's chosen item, trimmed: "", "男", "女"
+    bool sexStored = false;                 // batch print: stored line 7 above 0, a word or not
     std::array<std::string, 4> birth;       // era, year, month, day: COMBO1 … COMBO4's items, trimmed
     std::array<bool, 4> category{};         // 後期, 本人, 被保険者, 被扶養者 (CHECK1 … CHECK4)
     std::string birthText;                  // batch print: stored line 12 trimmed, printed as saved

@@ -105,7 +105,7 @@ void BUTTON17_ON()
 
     // A value its box cannot take is passed over, as the list loader does, so the later lines
     // still load.
-    storedLinesInto(*lines, loaderStep);
+    storedLinesInto(*lines, kFileDialogLines, loaderStep);
     M.MAINFORM->setFocus();
 }
 

@@ -159,7 +159,7 @@ void FORM5_START()
     std::vector<std::string> openPaths = otherOpenPaths();
     paintForm(f);
     readListMaxRows();
-    checkLimitRadio(f, kLimitRadios, M.LIST_MAX_ROWS);
+    checkLimitRadio(f, kLimitRadios, M.LIST_MAX_ROWS, OtherLimit::KeepsRadios);
     paintFileNameLabel(f);
     std::vector<std::string> doctors = fillDoctorCombo(f);
     applyTexts(f);

@@ -75,7 +75,7 @@ void readStoredLines(const std::string& path, int chosenRow, Control& list)
         // A file that cannot be read whole loads nothing: it ends the load like a missing one.
         throw rt::Error(endsLoad(e) ? e.number() : rt::ERR_ACCESS, e.what());
     }
-    storedLinesInto(lines, untrapped);
+    storedLinesInto(lines, kListLoaderLines, untrapped);
     loadStep([&] { M.LIST2->setListIndex(list.count() - chosenRow - 1); });
 }
 

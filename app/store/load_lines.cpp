@@ -22,6 +22,7 @@ namespace palvex {
 // The stored lines one per pass, as the loader reads them.
 class StoredLineLoader {
 public:
+    explicit StoredLineLoader(const LineRules& rules) : rules_(rules) {}
     // Stored line n (from 1) into its controls. Writes from code raise no events.
     void apply(int n, const std::string& line);
     // The texts joined across lines: the institution box, the remarks, the two residual-drug
@@ -32,6 +33,7 @@ private:
     void header(int n, const std::string& line);
     void validityDays(const std::string& line);
 
+    const LineRules& rules_;
     std::string address_;
     std::string remarks_;
     std::string residualInquiry_;
@@ -103,26 +105,28 @@ void fillDigitCells(const std::string& line, const std::vector<Control*>& boxes)
         loadStep([&] { boxes[k - 1]->setText(digitCell(line, static_cast<int>(k))); });
 }
 
-void birthEra(const std::string& line)
+void birthEra(const std::string& line, const LineRules& rules)
 {
     selectIndex(*M.COMBO1, line);
-    loadStep([] {
+    loadStep([&rules] {
         // The year list of the era as picking it builds: item k stays year k.
         const std::string era = rt::trimBlanks(M.COMBO1->text());
         if (era.empty() || !eraBase(era))
             return;
         M.COMBO2->clearItems();
-        for (const std::string& item : yearItems(eraLastYear(era)))
+        for (const std::string& item : yearItems(era == "平成" ? rules.heiseiLastYear : eraLastYear(era)))
             M.COMBO2->addItem(item);
     });
 }
 
-void category(int box, const std::string& line)
+void category(int box, const std::string& line, const LineRules& rules)
 {
     Control* const boxes[] = {M.CHECK1, M.CHECK2, M.CHECK3, M.CHECK4};
     setCheckValue(*boxes[box - 1], line);
-    if (rt::val(line) > 0)
-        CATEGORY_PANEL_PAINT(box);
+    if (rt::val(line) <= 0)
+        return;
+    const bool asterisks = rules.insuredAsterisks && box == 3;
+    CATEGORY_PANEL_PAINT(box, asterisks ? CategoryMark::Asterisks : CategoryMark::Circle);
 }
 
 void insuranceKind(const std::string& line)
@@ -227,9 +231,9 @@ void untrapped(const std::function<void()>& step)
     step();
 }
 
-void storedLinesInto(const std::vector<std::string>& lines, StepTrap trap)
+void storedLinesInto(const std::vector<std::string>& lines, const LineRules& rules, StepTrap trap)
 {
-    StoredLineLoader loader;
+    StoredLineLoader loader(rules);
     for (size_t i = 0; i < lines.size(); ++i) {
         M.CHANGE_COUNT = 0;
         trap([&] { loader.apply(static_cast<int>(i) + 1, lines[i]); });
@@ -294,7 +298,7 @@ void StoredLineLoader::header(int n, const std::string& line)
     case L::PATIENT_NAME: M.EDIT33->setText(line); break;
     case L::AGE: M.EDIT35->setText(line); break;
     case L::SEX: selectIndex(*M.COMBO6, line); break;
-    case L::BIRTH_ERA: birthEra(line); break;
+    case L::BIRTH_ERA: birthEra(line, rules_); break;
     case L::BIRTH_YEAR: selectIndex(*M.COMBO2, line); break;
     case L::BIRTH_MONTH: selectIndex(*M.COMBO3, line); break;
     case L::BIRTH_DAY: selectIndex(*M.COMBO4, line); break;
@@ -302,7 +306,7 @@ void StoredLineLoader::header(int n, const std::string& line)
     case L::CATEGORY_FIRST + 1:
     case L::CATEGORY_FIRST + 2:
     case L::CATEGORY_FIRST + 3:
-        category(n - L::CATEGORY_FIRST + 1, line);
+        category(n - L::CATEGORY_FIRST + 1, line, rules_);
         break;
     case L::INSURANCE_KIND: insuranceKind(line); break;
     case L::KOKUHO: kokuho(line); break;
@@ -329,6 +333,10 @@ void StoredLineLoader::header(int n, const std::string& line)
 
 void StoredLineLoader::validityDays(const std::string& line)
 {
+    if (!rules_.validityNotice) {
+        M.EDIT58->setText(line);
+        return;
+    }
     std::string defaultDays;
     loadStep([&] { defaultDays = readValidityDays(); });
     M.EDIT58->setText(line);
@@ -341,7 +349,7 @@ void StoredLineLoader::validityDays(const std::string& line)
 
 void StoredLineLoader::finish()
 {
-    if (linesRead_)
+    if (linesRead_ && rules_.drugBand)
         drugBand();
     if (!blank(address_)) {
         M.EDIT42->setText("");
@@ -358,9 +366,9 @@ void StoredLineLoader::finish()
     M.CHECK20->setChecked(inform);
     M.CHECK20->setBold(inform);
     if (!blank(drugs_)) {
-        // Without the final line break: a one-letter drug line is kept too.
+        // The final line break goes unless the rules keep it; a one-letter drug line stays.
         M.EDIT53->setText("");
-        M.EDIT53->setText(drugs_.substr(0, drugs_.size() - 2));
+        M.EDIT53->setText(rules_.drugTextLastBreak ? drugs_ : drugs_.substr(0, drugs_.size() - 2));
     }
     M.CHANGE_COUNT = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The steps that load a stored prescription into the main window: its lines, its companions
 // and the issue-date option after them, and the loader's error trap for one step. The
-// file-dialog open and the stepping to a neighbour run the same steps under their own traps.
+// file-dialog open and the stepping to a neighbour run the same steps under their own traps
+// and line rules.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,9 +36,29 @@ void loaderStep(const std::function<void()>& step);
 // A trap that lets every error travel on.
 void untrapped(const std::function<void()>& step);
 
-// The stored lines into the controls in order, then the texts joined across them, each under
-// the trap; CHANGE_COUNT stays 0.
-void storedLinesInto(const std::vector<std::string>& lines, StepTrap trap);
+// Where the loaders part in reading the same stored lines.
+struct LineRules {
+    int heiseiLastYear = 31;          // the 平成 year list that line 8 builds ends here
+    bool insuredAsterisks = false;    // line 15 marks 被保険者 with a row of asterisks, not a circle
+    bool validityNotice = true;       // line 31 takes the clinic's period when blank and repaints the notice
+    bool drugBand = true;             // the band under the drug text is repainted
+    bool drugTextLastBreak = false;   // the drug text keeps the line break after its last line
+};
+
+// The open from FORM5's list.
+inline constexpr LineRules kListLoaderLines{};
+// The stepping to a neighbour leaves the notice and the band as the blank reset left them.
+inline constexpr LineRules kSteppingLines{.validityNotice = false, .drugBand = false};
+// The open through the file dialog.
+inline constexpr LineRules kFileDialogLines{.heiseiLastYear = 100,
+                                            .insuredAsterisks = true,
+                                            .validityNotice = false,
+                                            .drugBand = false,
+                                            .drugTextLastBreak = true};
+
+// The stored lines into the controls in order by `rules`, then the texts joined across them,
+// each under the trap; CHANGE_COUNT stays 0.
+void storedLinesInto(const std::vector<std::string>& lines, const LineRules& rules, StepTrap trap);
 
 struct CompanionPaths;
 

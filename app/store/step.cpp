@@ -80,7 +80,7 @@ void readNeighbour(const std::string& path, const std::string& fileName)
     M.EDIT66->setText(fileName);
     std::vector<std::string> lines;
     resumeNext([&] { lines = readStoredPrescription(path); });
-    storedLinesInto(lines, resumeNextStep);
+    storedLinesInto(lines, kSteppingLines, resumeNextStep);
     M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
     M.MAINFORM->show();
     M.MAINFORM->setEnabled(true);

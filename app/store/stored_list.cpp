@@ -221,12 +221,13 @@ void addLimitRadios(std::vector<rt::ControlDef>& controls, std::span<const Limit
     }
 }
 
-void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit)
+void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit,
+                     OtherLimit other)
 {
     const double value = rt::val(limit);
     for (const LimitRadio& r : radios)
-        if (value == r.value)
-            form.control(r.name).setChecked(true);
+        if (value == r.value || other == OtherLimit::ClearsRadios)
+            form.control(r.name).setChecked(value == r.value);
 }
 
 void registerLimitProcedures(const std::string& formName, RowLimitChoice choice)

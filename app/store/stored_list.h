@@ -93,8 +93,13 @@ const LimitRadio* limitLabelAt(std::span<const LimitRadio> radios, int x, int y)
 // The row-limit radios for a form's table, the 100-row one opening the group.
 void addLimitRadios(std::vector<rt::ControlDef>& controls, std::span<const LimitRadio> radios, const char* face);
 
-// The radio whose limit is `limit` checked; none where no radio stands for it.
-void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit);
+// What a limit that no radio stands for does to the radios: FORM5 leaves them as they were,
+// FORM8 shows none checked.
+enum class OtherLimit { KeepsRadios, ClearsRadios };
+
+// The radio whose limit is `limit` checked; for a limit no radio stands for, as `other` says.
+void checkLimitRadio(rt::Form& form, std::span<const LimitRadio> radios, const std::string& limit,
+                     OtherLimit other);
 
 // Where a list keeps its row limit per terminal and how it shows the list again.
 struct RowLimitChoice {

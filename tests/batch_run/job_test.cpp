@@ -107,6 +107,28 @@ TEST_F(BatchJob, A5SheetsOfTwentyOneLines)
     EXPECT_NE(p[2].lineAt(220 + kMargin, 20).find("3 / 3"), std::string::npos);
 }
 
+// A stored sex the list cannot show (3) prints "()" on the first A5 sheet only; the A5 sheets
+// after it and every A4 sheet print no sex.
+TEST_F(BatchJob, SexTheListLacksPrintsEmptyParenthesesOnTheFirstA5Sheet)
+{
+    givenStored("2024_06_05_long", {{7, "3"}}, drugs(22, "ムコスタ錠"));
+    for (rt::Paper paper : {rt::Paper::A5, rt::Paper::A4}) {
+        const bool a5 = paper == rt::Paper::A5;
+        SCOPED_TRACE(a5 ? "A5" : "A4");
+        choosePaper(paper);
+        openForm8();
+        select({"2024_06_05_long"});
+        pressPrint();
+        const auto p = pages();
+        ASSERT_EQ(p.size(), 2u);
+        const int x = (a5 ? 2500 : 3730) + kMargin, y = (a5 ? 1435 : 2310) + kMargin;
+        EXPECT_EQ(p[0].textIn(x - 10, y - 30, x + 500, y + 30), a5 ? "()" : "");
+        EXPECT_EQ(p[1].textIn(x - 10, y - 30, x + 500, y + 30), "");
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+    }
+}
+
 TEST_F(BatchJob, TrailingBlankDrugLinesArePrintedRows)
 {
     // The main window's print drops them; stored after the last drug line, the batch prints

@@ -5,6 +5,7 @@
 
 #include "app/core/module.h"
 #include "app/print/batch_selection.h"
+#include "app/print/form8.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
 #include "tests/batch_select/batch_fixture.h"
@@ -126,6 +127,20 @@ TEST_F(Limit, RadiosAndLabelsStoreTheLimitAndRelist)
     EXPECT_TRUE(ctl("RADIO9").checked());
     EXPECT_EQ(M.FORM8_MAX_ROWS, "1000");
     EXPECT_FALSE(rt::fileExists("HIRA_HYOUJI_KEN"));
+}
+
+// A limit that no radio stands for marks none, also when the relist finds one marked, and
+// still caps the list.
+TEST_F(Limit, OtherLimitMarksNoRadio)
+{
+    openForm8();
+    ASSERT_TRUE(ctl("RADIO8").checked());
+    rt::writeSettingFile("HIRA_FUKUSU_KEN", "50");
+    FORM8_START();
+    h.runQueue();
+    for (const char* radio : {"RADIO7", "RADIO8", "RADIO9", "RADIO10", "RADIO11"})
+        EXPECT_FALSE(ctl(radio).checked()) << radio;
+    EXPECT_EQ(ctl("LIST6").count(), 50);
 }
 
 TEST_F(Limit, ZeroOrNoNumberListsNothing)

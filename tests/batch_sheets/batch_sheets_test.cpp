@@ -290,7 +290,7 @@ TEST_F(BatchSheetsTest, StoredValuesPrintTheBatchsWay)
         v.birth = {"昭和", "45", "", ""};   // a partly chosen birth date, saved as it stood
         v.birthText = "昭和45年";
         v.branch = 123;
-        v.sex = "";                        // stored line 7 holding 3
+        v.sex = "";                        // stored line 7 empty or 0
         const auto single = print(paper, v, Run::Single);
         const auto batch = print(paper, v);
         ASSERT_EQ(batch.size(), 2u);

@@ -131,6 +131,21 @@ TEST_F(LimitMany, RadiosAndLabelsStoreTheLimitAndRelist)
     EXPECT_EQ(M.LIST_MAX_ROWS, "5000");
 }
 
+// FORM5 changes no radio for a limit that none stands for: the one marked stays marked, while
+// the list takes the limit.
+TEST_F(LimitMany, OtherLimitLeavesTheMarkedRadio)
+{
+    openForm5();
+    ASSERT_TRUE(ctl("RADIO3").checked());
+    rt::writeSettingFile("HIRA_HYOUJI_KEN", "50");
+    FORM5_START();
+    h.runQueue();
+    EXPECT_TRUE(ctl("RADIO3").checked());
+    for (const char* radio : {"RADIO4", "RADIO5", "RADIO6", "RADIO12"})
+        EXPECT_FALSE(ctl(radio).checked()) << radio;
+    EXPECT_EQ(ctl("LIST3").count(), 50);
+}
+
 TEST_F(Limit, ZeroOrNoNumberListsNothing)
 {
     writeStored("2024_01_01_患者.palv", {{5, "患者"}});

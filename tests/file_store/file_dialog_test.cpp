@@ -2,10 +2,14 @@
 // prescription read into the form by line number.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
+
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/store/file_dialog.h"
 #include "runtime/files/folder.h"
+#include "runtime/files/single_record.h"
 #include "runtime/files/text_file.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -122,6 +126,51 @@ TEST_P(FileDialogPrompt, OffersTheSaveFirst)
 
 INSTANTIATE_TEST_SUITE_P(Table, FileDialogPrompt, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Blue or navy pixels of the picture within (x1, y1)-(x2, y2); smoothed text counts too.
+int bluish(const QImage& img, int x1, int y1, int x2, int y2)
+{
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += c.blue() - std::max(c.red(), c.green()) > 60;
+        }
+    return n;
+}
+
+// The open has line rules of its own: the 平成 year list runs to 100; 被保険者 is marked by a
+// blue row of asterisks, not a circle; the stored validity days go into their box as they are,
+// without the clinic's period and without a new notice; the drug text keeps its last line break.
+TEST_F(FileDialogOpen, ReadsTheLinesByItsOwnRules)
+{
+    writeStored(kChosen, "佐藤　花子", {"Rp1　ロキソニン錠６０ｍｇ　３錠"},
+                {{8, "1"}, {9, "32"}, {15, "1"}, {31, "7"}});
+    writeStored("2024_05_21_no_days.palv", "佐藤　花子", {}, {{31, ""}});
+    rt::writeSettingFile("DEF_DATA/KIKAN_B", "4");
+    MAINFORM_START();   // the notice as the open's own reset draws it: four days
+    const QRect notice(460, 282, 269, 28);
+    const QImage noticeOfTheReset = h.picture(*mainform).copy(notice);
+
+    choice = chosenPath();
+    open();
+
+    EXPECT_EQ(M.COMBO1->text(), "平成");
+    EXPECT_EQ(M.COMBO2->count(), 101);
+    EXPECT_EQ(M.COMBO2->text(), "32");
+    EXPECT_TRUE(M.CHECK3->checked());
+    const QImage img = h.picture(*mainform);
+    EXPECT_GT(bluish(img, 175, 261, 240, 272), 20);   // the asterisks under 被保険者
+    EXPECT_EQ(bluish(img, 190, 244, 214, 251), 0);    // no circle's top arc above it
+    EXPECT_EQ(M.EDIT58->text(), "7");
+    EXPECT_EQ(img.copy(notice), noticeOfTheReset);
+    EXPECT_EQ(M.EDIT53->text(), "Rp1　ロキソニン錠６０ｍｇ　３錠\r\n");
+
+    choice = folder() + "/SYO_DATA/2024_05_21_no_days.palv";
+    open();
+    EXPECT_EQ(M.EDIT58->text(), "");
+    EXPECT_EQ(h.picture(*mainform).copy(notice), noticeOfTheReset);
+}
 
 // A file that is gone by the time it is read leaves the form, with the counter at 0.
 TEST_F(FileDialogOpen, VanishedFileLoadsNothing)

@@ -2,11 +2,14 @@
 // body's choice of neighbour, its ends, and its save first.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/store/step.h"
 #include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
+#include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "tests/file_store/file_store_fixture.h"
@@ -107,6 +110,37 @@ TEST_F(Step, LoadsTheNeighbourWithItsCompanions)
     EXPECT_EQ(M.LIST7->itemText(5), "  □");
     EXPECT_FALSE(M.LIST7->selected(5));
     EXPECT_FALSE(rt::fileExists(kLockFile));
+}
+
+// The stepping never reads the clinic's validity period and paints neither the validity notice
+// nor the band under the drug text: the notice keeps what it showed, whatever the neighbour
+// stores, and the band stays as the blank reset left it.
+TEST_F(Step, LeavesTheValidityNoticeAndTheBandAlone)
+{
+    writeStored(kMiddle, "佐藤　花子", {"Rp1　ロキソニン錠６０ｍｇ　３錠"}, {{31, "7"}});
+    rt::writeSettingFile("DEF_DATA/KIKAN_B", "4");
+    const QRect notice(460, 282, 269, 28);
+    const QImage noticeBefore = h.picture(*mainform).copy(notice);
+    const auto bandUntouched = [this] {
+        const QImage img = h.picture(*mainform);
+        int edge = 0;
+        for (int x = 100; x < 869; ++x)
+            edge += img.pixelColor(x, 628) != QColor(241, 245, 250);
+        return edge == 0;
+    };
+    M.LIST2->setListIndex(2);
+
+    stepToNeighbour(StepDirection::PreviousEntry);   // to kMiddle, seven days stored
+    ASSERT_EQ(M.EDIT66->text(), kMiddle);
+    EXPECT_EQ(M.EDIT58->text(), "7");
+    EXPECT_EQ(h.picture(*mainform).copy(notice), noticeBefore);
+    EXPECT_TRUE(bandUntouched());
+
+    stepToNeighbour(StepDirection::PreviousEntry);   // to kFirst, no days stored
+    ASSERT_EQ(M.EDIT66->text(), kFirst);
+    EXPECT_EQ(M.EDIT58->text(), "");
+    EXPECT_EQ(h.picture(*mainform).copy(notice), noticeBefore);
+    EXPECT_TRUE(bandUntouched());
 }
 
 TEST_F(Step, EmptyListOnlyBeeps)
