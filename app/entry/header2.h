@@ -16,9 +16,14 @@ void BUTTON21_ON();
 // How the chosen category is marked: circled, or underlined by a row of asterisks.
 enum class CategoryMark { Circle, Asterisks };
 
+// Whether the panel is wiped before it is drawn. A click wipes it; a load draws each marked
+// line over the last, so several marks stay as the file has them.
+enum class PanelStart { Wipe, OverWhatIsThere };
+
 // The category panel with box `chosen` (1 CHECK1 ... 4 CHECK4) marked, or none (0).
 // It only draws.
-void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark = CategoryMark::Circle);
+void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark = CategoryMark::Circle,
+                          PanelStart start = PanelStart::Wipe);
 
 // What an institution code box keeps of its text: up to two bytes as typed, or nothing.
 std::string institutionDigitValue(const std::string& text);

@@ -102,10 +102,11 @@ void CHECK6_ON()
 
 } // namespace
 
-void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark)
+void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark, PanelStart start)
 {
     rt::Picture& p = M.MAINFORM->picture();
-    rt::backgroundPatch(p, 174, 220, 328, 279);
+    if (start == PanelStart::Wipe)
+        rt::backgroundPatch(p, 174, 220, 328, 279);
     p.setFontFace(paint::MINCHO);
     p.setBold(false);
     if (chosen >= 1 && chosen <= 4 && mark == CategoryMark::Asterisks) {
@@ -121,7 +122,8 @@ void CATEGORY_PANEL_PAINT(int chosen, CategoryMark mark)
     }
     captionRow(p, 0, chosen);
     captionRow(p, 2, chosen);
-    rt::sunkenEdge(p, 157, 223, 325, 275);
+    if (start == PanelStart::Wipe)
+        rt::sunkenEdge(p, 157, 223, 325, 275);
 }
 
 void registerBirthCategoryProcedures()

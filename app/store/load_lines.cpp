@@ -126,7 +126,8 @@ void category(int box, const std::string& line, const LineRules& rules)
     if (rt::val(line) <= 0)
         return;
     const bool asterisks = rules.insuredAsterisks && box == 3;
-    CATEGORY_PANEL_PAINT(box, asterisks ? CategoryMark::Asterisks : CategoryMark::Circle);
+    CATEGORY_PANEL_PAINT(box, asterisks ? CategoryMark::Asterisks : CategoryMark::Circle,
+                         PanelStart::OverWhatIsThere);
 }
 
 void insuranceKind(const std::string& line)

@@ -76,13 +76,8 @@ bool red(QColor c) { return c.red() == 255 && c.green() == 0 && c.blue() == 0; }
 
 int bluePixels(const QImage& img)
 {
-    int n = 0;
-    for (int y = 297; y <= 309; ++y)
-        for (int x = 464; x <= 480; ++x) {
-            const QColor c = img.pixelColor(x, y);
-            n += (c.blue() > 200 && c.red() < 120 && c.green() < 120) ? 1 : 0;
-        }
-    return n;
+    return rt::test::countPixels(img, 464, 297, 480, 309,
+                       [](QColor c) { return c.blue() > 200 && c.red() < 120 && c.green() < 120; });
 }
 
 TEST_F(Reset, IssueDateResetAsksThenBringsEverythingUpToDate)

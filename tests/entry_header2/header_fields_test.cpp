@@ -110,15 +110,6 @@ constexpr Caption kCaptions[] = {
     {263, 253, 313, 266, 284, 259},
 };
 
-int countPixels(const QImage& img, int x1, int y1, int x2, int y2, bool (*match)(QColor))
-{
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            n += match(img.pixelColor(x, y)) ? 1 : 0;
-    return n;
-}
-
 bool dark(QColor c) { return c.red() < 70 && c.green() < 70 && c.blue() < 70; }
 bool navy(QColor c) { return c.red() == 0 && c.green() == 0 && c.blue() == 128; }
 
@@ -128,9 +119,9 @@ void expectPanel(const QImage& img, int chosen)
     for (int k = 1; k <= 4; ++k) {
         const Caption& c = kCaptions[k - 1];
         SCOPED_TRACE("caption " + std::to_string(k));
-        const int black = countPixels(img, c.x1, c.y1, c.x2, c.y2, dark);
+        const int black = rt::test::countPixels(img, c.x1, c.y1, c.x2, c.y2, dark);
         // The top of the ring: captions cover its sides, and the circles of the two rows overlap.
-        const int ring = countPixels(img, c.cx - 3, c.cy - 12, c.cx + 3, c.cy - 10, navy);
+        const int ring = rt::test::countPixels(img, c.cx - 3, c.cy - 12, c.cx + 3, c.cy - 10, navy);
         if (k == chosen) {
             EXPECT_GT(black, 0);
             EXPECT_GT(ring, 3);

@@ -127,16 +127,9 @@ TEST_P(FileDialogPrompt, OffersTheSaveFirst)
 INSTANTIATE_TEST_SUITE_P(Table, FileDialogPrompt, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Blue or navy pixels of the picture within (x1, y1)-(x2, y2); smoothed text counts too.
 int bluish(const QImage& img, int x1, int y1, int x2, int y2)
 {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) {
-            const QColor c = img.pixelColor(x, y);
-            n += c.blue() - std::max(c.red(), c.green()) > 60;
-        }
-    return n;
+    return rt::test::countPixels(img, x1, y1, x2, y2, rt::test::bluish);
 }
 
 // The open has line rules of its own: the 平成 year list runs to 100; 被保険者 is marked by a

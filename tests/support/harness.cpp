@@ -296,6 +296,15 @@ QImage Harness::window(Form& f)
     return f.widget()->grab().toImage();
 }
 
+int countPixels(const QImage& img, int x1, int y1, int x2, int y2, const std::function<bool(QColor)>& match)
+{
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            n += match(img.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
 } // namespace rt::test
 
 #if defined(__SANITIZE_ADDRESS__)

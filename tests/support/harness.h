@@ -3,7 +3,9 @@
 // and input boxes answered from a script and every box shown kept for reading back.
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -118,5 +120,11 @@ public:
     QImage picture(Form& f);
     QImage window(Form& f);
 };
+
+// How many pixels of (x1, y1)-(x2, y2), both corners inside, match.
+int countPixels(const QImage& img, int x1, int y1, int x2, int y2, const std::function<bool(QColor)>& match);
+
+// Clearly blue: blue, navy, and the smoothed edges of blue text.
+inline bool bluish(QColor c) { return c.blue() - std::max(c.red(), c.green()) > 60; }
 
 } // namespace rt::test
