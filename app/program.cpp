@@ -7,9 +7,12 @@
 #include "app/core/module.h"
 #include "app/core/startup.h"
 #include "app/entry/body.h"
+#include "app/entry/body_options.h"
 #include "app/entry/header2.h"
 #include "app/entry/header_entry.h"
+#include "app/entry/reset_dates.h"
 #include "app/master/clinic_master.h"
+#include "app/master/clinic_reset.h"
 #include "app/master/drug_sets.h"
 #include "app/print/batch_selection.h"
 #include "app/print/single_print.h"
@@ -42,6 +45,7 @@ void registerAllProcedures()
     registerDrugProcedures();
     registerNetworkDeleteProcedures();
     registerBatchSelectionProcedures();
+    installResetSteps({paintRefillLabel, paintIssueDateOptionButton, clinicDefaults, datesAndOptions});
 }
 
 void runMainProgram()

@@ -4,7 +4,8 @@
 
 namespace palvex {
 
-// Registers every event procedure of the main program by name, once at start.
+// Registers every event procedure of the main program by name, once at start, and installs
+// the main window reset's steps that live above core.
 void registerAllProcedures();
 
 // The whole module body: creates the main window, runs the start-up steps, enters MAIN_LOOP.
