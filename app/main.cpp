@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/core/startup.h"
+#include "app/program.h"
 
 int main(int argc, char** argv)
 {

@@ -2,8 +2,6 @@
 
 #include "app/core/arrow_nav.h"
 #include "app/core/module.h"
-#include "app/core/procedures.h"
-#include "app/entry/body_rp.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/keys.h"
@@ -80,7 +78,8 @@ void FUNCTION_KEY_PHRASES()
 void SCROLL_LOCK_OR_INSERT()
 {
     if (rt::keyDown(rt::VK_SCROLL)) {
-        rt::statement(BUTTON149_ON);
+        // The numbering button's own click, found by name as its event finds it.
+        rt::statement([] { rt::callProcedure("BUTTON149_ON"); });
         rt::statement(actionPause);
     } else if (rt::keyDown(rt::VK_INSERT)) {
         PHRASE_PASTE("日分");

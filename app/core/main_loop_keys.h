@@ -19,4 +19,7 @@ void BACKSPACE_STEP();
 // focus to EDIT53.
 void PHRASE_PASTE(const std::string& text);
 
+// The loop's own key steps after the event pump (shortcuts, arrows, Backspace).
+void MAIN_LOOP_KEYS();
+
 } // namespace palvex

@@ -14,10 +14,6 @@
 #include "app/core/era_date.h"
 #include "app/core/mainform_paint.h"
 #include "app/core/module.h"
-#include "app/entry/body_options.h"
-#include "app/entry/header_entry.h"
-#include "app/master/clinic_defaults.h"
-#include "app/master/clinic_lists.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
@@ -144,14 +140,26 @@ void refillFileList()
         M.LIST2->addItem(name);
 }
 
-namespace {
-
 // ---- Option files ------------------------------------------------------------------------
 
-// The trimmed text of an option file; a missing file is created empty and gives `dflt`.
 std::string readOption(const std::string& path, const std::string& dflt)
 {
     return rt::readSettingFile(path).value_or(dflt);
+}
+
+void resetStatement(const std::function<void()>& f)
+{
+    stmt(f);
+}
+
+// ---- Steps kept above core -----------------------------------------------------------------
+
+namespace {
+
+ResetSteps& resetSteps()
+{
+    static ResetSteps steps;
+    return steps;
 }
 
 // ---- Painted labels ----------------------------------------------------------------------
@@ -163,13 +171,13 @@ std::string paintFirstGroup()
     p.setFontFace(kMincho);
     p.setBold(false);
     p.setItalic(false);
-    paintRefillLabel();   // its strike-through is drawn again once CHECK24 is cleared
+    resetSteps().paintRefillLabel();   // its strike-through is drawn again once CHECK24 is cleared
     // The option box's look covers the whole box, so only the look of the option as read shows.
     std::string autoIssue = "0";
     stmt([&] { autoIssue = readOption("HIDZ_CHE", "0"); });
     const bool on = rt::val(autoIssue) != 0;
     M.CHECK18->setChecked(on);
-    paintIssueDateOptionButton(on);
+    resetSteps().paintIssueDateOption(on);
     p.setFontFace(kMincho);
     p.setFontSize(12);
     RAISED_TEXT(p, {{"* 交付年月日など各種入力欄を入力または変更した際には、必ずエンターkeyを押して下さい", 20, 956}},
@@ -278,106 +286,7 @@ void emptySecondPublicExpense()
               M.EDIT132, M.EDIT133, M.EDIT134, M.EDIT135, M.EDIT136, M.EDIT137, M.EDIT138});
 }
 
-// ---- Clinic defaults ---------------------------------------------------------------------
-
-void spreadValue(const std::string& file, std::initializer_list<Control*> boxes, bool wide)
-{
-    std::string value;
-    stmt([&] { value = readClinicValue(dataPath(file)); });
-    spreadClinicValue(value, boxes, wide);
-}
-
-std::string readTrimmedValue(const std::string& path)
-{
-    std::string value;
-    stmt([&] { value = rt::readSettingFile(path).value_or(""); });
-    return value;
-}
-
-// Combo entry for a default text: its number + 1, rounded half away from zero.
-long long entryOf(const std::string& defaultText)
-{
-    return rt::roundHalfAway(rt::val(defaultText) + 1);
-}
-
-void loadList(int mode, Control* combo, std::string& defaultText)
-{
-    fillListCombo(mode, *combo, defaultText, [](const std::function<void()>& f) { stmt(f); });
-}
-
-void loadLicenceNumbers(const std::string& defaultText)
-{
-    M.DOCTOR_COUNT = 0;
-    stmt([] {
-        const std::string path = dataPath("DEF_DATA\\MAYAKU_BB");
-        if (!rt::fileExists(path))
-            return;
-        rt::RecordFile f(path, rt::RecordFile::Mode::Create, 600);
-        const long long n = std::min<long long>(f.recordCount(), 500);
-        // Entry k stays tied to record k: a record that cannot be read (locked by the licence
-        // form of another terminal) keeps the entry it had.
-        for (long long k = 1; k <= n; ++k) {
-            ++M.DOCTOR_COUNT;
-            stmt([&] { M.NARCOTIC_LICENCE_NOS[k] = rt::fieldValue(f.read(k), rt::Field{100, 100}); });
-        }
-    });
-    stmt([&] {
-        const long long p = entryOf(defaultText);
-        if (p < 0 || p > 500)
-            throw rt::Error(rt::ERR_LIST);
-        M.EDIT48->setText(M.NARCOTIC_LICENCE_NOS[p]);
-    });
-}
-
-std::string clinicDefaults()
-{
-    emptyAll({M.EDIT139, M.EDIT140, M.EDIT141});
-    spreadValue("DEF_DATA\\KOUHI_B", {M.EDIT2, M.EDIT3, M.EDIT4, M.EDIT5, M.EDIT6, M.EDIT7, M.EDIT8, M.EDIT9}, true);
-    spreadValue("DEF_DATA\\JUKYU_B", {M.EDIT11, M.EDIT12, M.EDIT13, M.EDIT14, M.EDIT15, M.EDIT16, M.EDIT17}, true);
-    spreadValue("DEF_DATA\\HOKEN_B",
-                {M.EDIT19, M.EDIT20, M.EDIT21, M.EDIT22, M.EDIT23, M.EDIT24, M.EDIT25, M.EDIT26}, true);
-    stmt([] { fillInstitutionBox(*M.MAINFORM); });
-    M.EDIT44->setText(readTrimmedValue(dataPath("DEF_DATA\\DENWA_B")));
-    spreadValue("DEF_DATA\\TODOUHU_B", {M.EDIT110, M.EDIT112}, false);
-    spreadValue("DEF_DATA\\TENSUU_B", {M.EDIT114}, false);
-    spreadValue("DEF_DATA\\IRYOUKIKAN_B",
-                {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, false);
-    std::string defaultText;
-    loadList(DEPT_LIST, M.COMBO5, defaultText);
-    loadList(DOCTOR_LIST, M.COMBO7, defaultText);
-    loadLicenceNumbers(defaultText);
-    std::string days;
-    stmt([&] { days = readValidityDays(); });
-    M.EDIT58->setText(days);
-    return days;
-}
-
 // ---- Issue date, validity notice and local options -----------------------------------------
-
-void datesAndOptions(const std::string& days)
-{
-    VALIDITY_NOTICE(days);
-    stmt([] { M.EDIT50->setText(rt::trimBlanks(todayEraDate())); });
-
-    std::string omit = M.OMIT_LAST_DATE;   // a failed read keeps the earlier choice
-    stmt([&] { omit = readOption(dataPath("DEF_DATA\\KIKAN_CHE"), "0"); });
-    M.OMIT_LAST_DATE = omit;
-    M.CHECK7->setChecked(omitLastDate());
-
-    std::string fkey = "0";
-    stmt([&] { fkey = readOption("FKEY_CHE", "0"); });
-    M.FKEY_OPTION = fkey;
-    M.CHECK17->setChecked(rt::val(M.FKEY_OPTION) > 0);
-
-    if (omitLastDate()) {
-        // A blank prescription must not carry the last valid date of the one shown before.
-        M.EDIT59->setText("");
-        return;
-    }
-    LAST_VALID_DATE_CALC();
-    if (rt::trimBlanks(M.EDIT58->text()).empty())
-        M.EDIT59->setText("");
-}
 
 void printSizeAndFrame()
 {
@@ -449,6 +358,11 @@ void systemSetup()
 
 } // namespace
 
+void installResetSteps(const ResetSteps& steps)
+{
+    resetSteps() = steps;
+}
+
 void setSupportLibraries(std::vector<std::string> names)
 {
     supportLibraries() = std::move(names);
@@ -474,8 +388,9 @@ void MAINFORM_START()
     paintThirdGroup();
     emptySecondPublicExpense();
 
-    const std::string days = clinicDefaults();
-    datesAndOptions(days);
+    emptyAll({M.EDIT139, M.EDIT140, M.EDIT141});
+    const std::string days = resetSteps().clinicDefaults();
+    resetSteps().datesAndOptions(days);
 
     M.EDIT53->setText("");
     M.CHANGE_COUNT = 0;

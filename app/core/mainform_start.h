@@ -1,6 +1,7 @@
 #pragma once
 // The main window's reset: a blank prescription with the clinic's defaults. MAINFORM_START is
 // the window's first event and the routine the open, clear, load, print and delete paths call.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,26 @@ class Picture;
 namespace palvex {
 
 void MAINFORM_START();
+
+// The reset's steps that belong to the folders above core, in the places the reset runs them.
+// The program installs them with its procedures; until then each does nothing.
+struct ResetSteps {
+    // First of the painted labels: the refill caption (entry).
+    void (*paintRefillLabel)() = [] {};
+    // The auto-issue-date option's caption button, pressed or raised as read (entry).
+    void (*paintIssueDateOption)(bool on) = [](bool) {};
+    // The clinic's defaults into their boxes, lists and tables (master); returns the validity days.
+    std::string (*clinicDefaults)() = [] { return std::string(); };
+    // The issue date, the validity notice and this terminal's options (entry).
+    void (*datesAndOptions)(const std::string& days) = [](const std::string&) {};
+};
+void installResetSteps(const ResetSteps& steps);
+
+// One statement under the reset's own trap: a failing one is skipped and the sequence goes on.
+void resetStatement(const std::function<void()>& f);
+
+// The trimmed text of an option file; a missing file is created empty and gives `dflt`.
+std::string readOption(const std::string& path, const std::string& dflt);
 
 // A raised or engraved caption group: every white copy one pixel right and down first, then
 // every text in its colour. The current font size applies.

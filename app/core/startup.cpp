@@ -6,9 +6,8 @@
 #include "app/core/mainform_def.h"
 #include "app/core/mainform_paint.h"
 #include "app/core/module.h"
-#include "app/core/procedures.h"
+#include "app/core/main_loop_keys.h"
 #include "app/core/user_key.h"
-#include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
@@ -194,23 +193,6 @@ void MAIN_LOOP()
 {
     for (;;)
         rt::loopPass(MAIN_LOOP_KEYS);
-}
-
-void runMainProgram()
-{
-    resetModule();
-    rt::enterProgramFolder();
-    registerAllProcedures();
-    std::unique_ptr<rt::Form> mainform = createMainform();
-    rt::setModuleErrorHandler([](const rt::Error& e) { MODULE_ERROR_HANDLER(e.number()); });
-    rt::statement(LAUNCH_CHECK);
-    rt::statement(READ_DATA_ROOT);
-    bindMainformControls(*mainform);
-    PREPARE_MAINFORM();
-    rt::statement(SINGLE_INSTANCE_CHECK);
-    rt::statement(SETTLE_USER_KEY);
-    rt::statement(removeStaleSaveFiles);
-    MAIN_LOOP();
 }
 
 } // namespace palvex

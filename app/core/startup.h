@@ -12,10 +12,6 @@ namespace palvex {
 
 inline constexpr const char* LAUNCH_TOKEN = PALVEX_LAUNCH_TOKEN;
 
-// The whole module body: creates the main window, runs the start-up steps, enters MAIN_LOOP.
-// Needs a QApplication. Returns only in tests (when the exit hook lets the program end).
-void runMainProgram();
-
 // The main window, created hidden from its definition with its START event queued.
 std::unique_ptr<rt::Form> createMainform();
 

@@ -1,9 +1,9 @@
 #include "app/print/batch_run.h"
 
 #include "app/core/module.h"
+#include "app/print/batch_layout.h"
 #include "app/print/batch_values.h"
 #include "app/print/form8.h"
-#include "app/print/form_layout.h"
 #include "app/print/print_job.h"
 #include "app/store/stored_file.h"
 #include "runtime/error.h"
@@ -120,13 +120,13 @@ void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& 
     const int sheets = pageCount(n);
     // A single drug line prints no page number.
     int page = 1;
-    drawSteps(printer, pageSteps(paper, Run::Batch), values, Sheet{page, n >= 2 ? sheets : 0, 0, 0});
+    drawSteps(printer, batchPageSteps(paper), values, Sheet{page, n >= 2 ? sheets : 0, 0, 0});
     int row = 0;
     for (int k = 1; k <= n; ++k) {
         if (row == LINES_A_SHEET) {
             printer.newPage();
             row = 0;
-            drawSteps(printer, pageSteps(paper, Run::Batch), values, Sheet{++page, sheets, 0, 0});
+            drawSteps(printer, batchPageSteps(paper), values, Sheet{++page, sheets, 0, 0});
         }
         drawSteps(printer, drugRowSteps(paper), values, Sheet{page, sheets, ++row, k});
     }

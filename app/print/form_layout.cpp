@@ -7,21 +7,28 @@
 
 namespace palvex {
 
+TextOf validitySecondLine(bool blankWhenEmpty)
+{
+    return value([blankWhenEmpty](const PrintValues& v) {
+        return "めて" + validityDaysText(v.validityDays, blankWhenEmpty) + "日以内に保険薬局に提出して下さい。";
+    });
+}
+
 namespace {
 
 // The steps of one paper: each row of the layout gives its A4 step and its A5 step, and the
 // builder keeps the one of its paper. The papers draw some blocks in different orders, so each
-// paper's list is built by its own sequence of block calls. `line` is the stored line that
-// feeds the rows added next.
+// paper's list is built by its own sequence of block calls. `item` is what the rows added
+// next belong to.
 struct Table {
     Paper paper;
     std::vector<Step> steps;
-    int line = 1;
+    Item item = Item::Form;
     bool a4() const { return paper == Paper::A4; }
     void add(Step onA4, Step onA5)
     {
         steps.push_back(std::move(a4() ? onA4 : onA5));
-        steps.back().line = line;
+        steps.back().item = item;
     }
 };
 
@@ -64,12 +71,11 @@ Step gothic(Step s) { s.face = Face::Gothic; return s; }
 Step bold(Step s) { s.bold = true; return s; }
 Step each(Step s, int pitch) { s.pitch = pitch; return s; }
 Step only(Step s, When when) { s.when = std::move(when); return s; }
-Step named(Field field, Step s) { s.field = field; return s; }
 
 // FORM_TITLE
 void formTitle(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(gothic(text(3120, 230, 20, "処   方   箋")), gothic(text(2250, 1, 12, "処   方   箋")));
     const std::string note = "(この処方せんは、どの保険薬局でも有効です。)";
     t.add(text(2460, 580, 10, note), text(1550, 200, 8, note));
@@ -78,11 +84,11 @@ void formTitle(Table& t)
 // PAGE_NUMBER
 void pageNumber(Table& t)
 {
-    t.line = 1;
+    t.item = Item::PageNumber;
     const TextOf number = [](const PrintValues&, const Sheet& s) { return pageNumberText(s.number, s.count); };
     const When counted = [](const PrintValues&, const Sheet& s) { return s.count > 0; };
-    t.add(named(Field::PageNumber, only(text(6630, 680, 12, number), counted)),
-          named(Field::PageNumber, only(text(4780, 220, 10, number), counted)));
+    t.add(only(text(6630, 680, 12, number), counted),
+          only(text(4780, 220, 10, number), counted));
 }
 
 // FORM_FRAME rows 1 to 10: the outer box, the top rule, the white strip that parts the two
@@ -90,7 +96,7 @@ void pageNumber(Table& t)
 // dotted cell rules and the digit-group marks.
 void frameTop(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(box(600, 900, 7500, 11000, 12), box(100, 400, 5500, 7950, 12));
     t.add(line(600, 1300, 7500, 1300, 12), line(100, 670, 5500, 670, 12));
     t.add(whiteBox(4000, 900, 4050, 1700, 12), whiteBox(2750, 400, 2800, 1000, 12));
@@ -111,7 +117,7 @@ void frameTop(Table& t)
 // places (2842.5, 2221.25, 3446.25; A5 1352.5, 2327.5) stand as they land, a half on the even unit.
 void frameMiddle(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(line(4050, 900, 4050, 3450, 12), line(2800, 400, 2800, 2300, 12));
     t.add(line(900, 1700, 900, 3450, 12), line(350, 1000, 350, 2300, 12));
     t.add(line(1600, 900, 1600, 3750, 12), line(850, 400, 850, 2550, 12));
@@ -134,14 +140,14 @@ void frameMiddle(Table& t)
 // FORM_FRAME row 28: the top of the pharmacy band, drawn after the mark column heads.
 void frameRow28(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(line(600, 10300, 7500, 10300, 12), line(100, 7450, 5500, 7450, 12));
 }
 
 // FORM_FRAME rows 29 to 35, drawn after the refill box's caption.
 void frameLower(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(line(900, 9280, 7500, 9280, 12), line(350, 6600, 5500, 6600, 12));
     t.add(line(600, 8330, 7500, 8330, 12), line(100, 5950, 5500, 5950, 12));
     t.add(line(1600, 10300, 1600, 11000, 12), line(850, 7450, 850, 7950, 12));
@@ -154,13 +160,13 @@ void frameLower(Table& t)
 // PUBLIC_EXPENSE_BOX: the captions and the digit of each cell, as the box holds it.
 void publicExpenseBox(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Payer;
     t.add(text(710, 1050, 8, "公費負担者番号"), text(180, 500, 6, "公費負担者番号"));
     for (int k = 0; k <= 7; ++k) {
         const TextOf cell = [k](const PrintValues& v, const Sheet&) { return v.payer[k]; };
         t.add(text(1625 + 300 * k, 990, 18, cell), text(855 + 238 * k, 430, 16, cell));
     }
-    t.line = 2;
+    t.item = Item::Recipient;
     t.add(text(760, 1390, 8, "公費負担医療"), text(225, 760, 6, "公費負担医療"));
     t.add(text(760, 1510, 8, "の受給者番号"), text(225, 840, 6, "の受給者番号"));
     for (int k = 0; k <= 6; ++k) {
@@ -172,7 +178,7 @@ void publicExpenseBox(Table& t)
 // SIDE_LABELS 患 and 者 beside the patient band.
 void sideLabelsPatient(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(text(680, 2210, 10, "患"), text(170, 1310, 8, "患"));
     t.add(text(680, 2800, 10, "者"), text(170, 1880, 8, "者"));
 }
@@ -180,59 +186,37 @@ void sideLabelsPatient(Table& t)
 // SIDE_LABELS 処 and 方 beside the drug area.
 void sideLabelsDrug(Table& t)
 {
-    t.line = 1;
-    t.add(named(Field::DrugSideLabel, text(680, 5110, 10, "処")), named(Field::DrugSideLabel, text(170, 3530, 8, "処")));
-    t.add(named(Field::DrugSideLabel, text(680, 6800, 10, "方")), named(Field::DrugSideLabel, text(170, 4850, 8, "方")));
-}
-
-// A value of the print values, the same on every sheet.
-template <class F>
-TextOf value(F f)
-{
-    return [f](const PrintValues& v, const Sheet&) { return std::string(f(v)); };
-}
-
-template <class F>
-When when(F f)
-{
-    return [f](const PrintValues& v, const Sheet&) { return static_cast<bool>(f(v)); };
+    t.item = Item::DrugSideLabel;
+    t.add(text(680, 5110, 10, "処"), text(170, 3530, 8, "処"));
+    t.add(text(680, 6800, 10, "方"), text(170, 4850, 8, "方"));
 }
 
 Step blue(Step s) { s.blue = true; return s; }
 
-// The validity sentence's second line; `blankWhenEmpty` keeps the days' gap when there are none.
-TextOf validitySecondLine(bool blankWhenEmpty)
-{
-    return value([blankWhenEmpty](const PrintValues& v) {
-        return "めて" + validityDaysText(v.validityDays, blankWhenEmpty) + "日以内に保険薬局に提出して下さい。";
-    });
-}
-
 // PATIENT_BLOCK: sex, age and birth date print only when they are there.
 void patientBlock(Table& t)
 {
-    t.line = 3;
+    t.item = Item::PatientId;
     t.add(text(980, 1810, 10, "患者ＩＤ"), text(380, 1070, 8, "患者ＩＤ"));
     const TextOf id = value([](const PrintValues& v) { return v.patientId; });
     t.add(text(1680, 1780, 16, id), text(910, 1040, 12, id));
-    t.line = 4;
+    t.item = Item::NameReading;
     const TextOf reading = value([](const PrintValues& v) { return v.nameReading; });
     t.add(text(1740, 2080, 10, reading), text(950, 1270, 8, reading));
-    t.line = 5;
+    t.item = Item::Name;
     t.add(text(980, 2200, 10, "氏    名"), text(410, 1370, 8, "氏   名"));
     const TextOf name = value([](const PrintValues& v) { return v.name; });
     t.add(text(1680, 2230, 16, name), text(910, 1385, 14, name));
-    t.line = 7;
+    t.item = Item::Sex;
     const TextOf sex = value([](const PrintValues& v) { return sexText(v.sex); });
     const When hasSex = when([](const PrintValues& v) { return !sexText(v.sex).empty(); });
-    t.add(named(Field::Sex, only(text(3730, 2310, 10, sex), hasSex)),
-          named(Field::Sex, only(text(2500, 1435, 10, sex), hasSex)));
-    t.line = 6;
+    t.add(only(text(3730, 2310, 10, sex), hasSex), only(text(2500, 1435, 10, sex), hasSex));
+    t.item = Item::Age;
     t.add(text(980, 2530, 10, "年    齢"), text(410, 1620, 8, "年   齢"));
     const TextOf age = value([](const PrintValues& v) { return ageText(v.age); });
     const When hasAge = when([](const PrintValues& v) { return !ageText(v.age).empty(); });
     t.add(only(text(1680, 2530, 10, age), hasAge), only(text(910, 1620, 8, age), hasAge));
-    t.line = 12;
+    t.item = Item::Birth;
     t.add(text(980, 2750, 10, "生年月日"), text(390, 1770, 8, "生年月日"));
     const TextOf birth = value([](const PrintValues& v) {
         return birthDateText(v.birth[0], v.birth[1], v.birth[2], v.birth[3]);
@@ -240,14 +224,15 @@ void patientBlock(Table& t)
     const When hasBirth = when([](const PrintValues& v) {
         return !birthDateText(v.birth[0], v.birth[1], v.birth[2], v.birth[3]).empty();
     });
-    t.add(named(Field::BirthDate, only(text(1680, 2750, 10, birth), hasBirth)),
-          named(Field::BirthDate, only(text(910, 1770, 8, birth), hasBirth)));
+    t.item = Item::BirthDate;
+    t.add(only(text(1680, 2750, 10, birth), hasBirth),
+          only(text(910, 1770, 8, birth), hasBirth));
 }
 
 // INSURED_CATEGORY_MARKS: each checked category gets a bold blue 〇 over its caption.
 void insuredCategoryMarks(Table& t)
 {
-    t.line = 13;
+    t.item = Item::Category;
     t.add(text(980, 3120, 10, "区    分"), text(410, 2050, 8, "区   分"));
     struct Category { const char* caption; int cx4, cy4, pt4, mx4, my4, cx5, cy5, pt5, mx5, my5; };
     const Category categories[] = {
@@ -256,11 +241,12 @@ void insuredCategoryMarks(Table& t)
         {"被保険者", 1690, 3270, 8, 1810, 3215, 877, 2145, 8, 1005, 2100},
         {"被扶養者", 2310, 3270, 8, 2430, 3215, 1377, 2145, 8, 1500, 2100},
     };
+    const Item kCategoryMarks[] = {Item::ElderlyMark, Item::SelfMark, Item::InsuredMark, Item::DependantMark};
     for (int i = 0; i < 4; ++i) {
         const Category& c = categories[i];
-        t.line = 13;
+        t.item = Item::Category;
         t.add(text(c.cx4, c.cy4, c.pt4, c.caption), text(c.cx5, c.cy5, c.pt5, c.caption));
-        t.line = 13 + i;
+        t.item = kCategoryMarks[i];
         const When checked = when([i](const PrintValues& v) { return v.category[i]; });
         t.add(only(blue(bold(text(c.mx4, c.my4, 16, "〇"))), checked),
               only(blue(bold(text(c.mx5, c.my5, 14, "〇"))), checked));
@@ -271,7 +257,7 @@ void insuredCategoryMarks(Table& t)
 // once a kind is chosen, and "国保" with its own ○.
 void insuranceKindMark(Table& t)
 {
-    t.line = 17;
+    t.item = Item::InsuranceKind;
     const TextOf word = value([](const PrintValues& v) { return insuranceKindWord(v.insuranceKind); });
     const When usual = when([](const PrintValues& v) { return v.insuranceKind != 8; });
     const When longer = when([](const PrintValues& v) { return v.insuranceKind == 8; });
@@ -280,7 +266,7 @@ void insuranceKindMark(Table& t)
     const When chosen = when([](const PrintValues& v) { return v.insuranceKind > 0; });
     t.add(only(blue(text(3025, 3080, 18, "○")), chosen), only(blue(text(1990, 2000, 16, "○")), chosen));
     t.add(text(3610, 2760, 10, "国保"), text(2460, 1785, 8, "国保"));
-    t.line = 18;
+    t.item = Item::NationalHealth;
     const When kokuho = when([](const PrintValues& v) { return v.nationalHealth; });
     t.add(only(blue(text(3640, 3080, 18, "○")), kokuho), only(blue(text(2460, 2000, 16, "○")), kokuho));
 }
@@ -288,7 +274,7 @@ void insuranceKindMark(Table& t)
 // ISSUE_DATE
 void issueDate(Table& t)
 {
-    t.line = 30;
+    t.item = Item::IssueDate;
     t.add(text(760, 3530, 10, "交付年月日"), text(200, 2370, 8, "交付年月日"));
     const TextOf date = value([](const PrintValues& v) { return v.issueDate; });
     t.add(text(1680, 3520, 12, date), text(900, 2370, 10, date));
@@ -297,7 +283,7 @@ void issueDate(Table& t)
 // VALIDITY_PERIOD row 1: the last valid date, right after the issue date.
 void lastValidDate(Table& t)
 {
-    t.line = 32;
+    t.item = Item::LastValidDate;
     const TextOf date = value([](const PrintValues& v) { return v.lastValidDate; });
     t.add(text(6100, 3520, 12, date), text(4360, 2370, 10, date));
 }
@@ -306,7 +292,7 @@ void lastValidDate(Table& t)
 // split 5050-7500 (A5 3550-5500) evenly; a boundary lands on its whole part.
 void insurerNumberRules(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     auto x4 = [](int i) { return (5050 * 4 + 1225 * i) / 4; };      // 5050 + 306.25 i
     auto x5 = [](int i) { return (3550 * 4 + 975 * i) / 4; };       // 3550 + 243.75 i
     for (int i = 1; i <= 7; ++i)
@@ -318,7 +304,7 @@ void insurerNumberRules(Table& t)
 // INSURER_NUMBER_BOX caption and digits; the digits step by 305 (A5 242), not by the cell.
 void insurerNumberTexts(Table& t)
 {
-    t.line = 19;
+    t.item = Item::Insurer;
     t.add(text(4210, 1050, 10, "保険者番号"), text(2910, 495, 8, "保険者番号"));
     for (int k = 0; k <= 7; ++k) {
         const TextOf cell = value([k](const PrintValues& v) { return v.insurer[k]; });
@@ -329,26 +315,26 @@ void insurerNumberTexts(Table& t)
 // INSURED_CARD_SYMBOL with the branch number when one is chosen.
 void insuredCardSymbol(Table& t)
 {
-    t.line = 20;
+    t.item = Item::CardSymbol;
     t.add(text(4123, 1392, 7, "被保険者資格に係る"), text(2881, 755, 6, "被保険者資格に"));
     t.add(text(4123, 1512, 7, "    記号・番号    "), text(2881, 845, 6, "係る記号・番号"));
     const TextOf first = value([](const PrintValues& v) { return v.cardSymbol[0]; });
     const TextOf second = value([](const PrintValues& v) { return v.cardSymbol[1]; });
     t.add(text(5100, 1330, 12, first), text(3580, 700, 10, first));
     t.add(text(5100, 1505, 12, second), text(3580, 840, 10, second));
-    // The batch draws the branch number from the companion file, with the first stored line.
-    t.line = 1;
+    t.item = Item::Branch;
     const When branch = when([](const PrintValues& v) { return v.branch > 0; });
     const TextOf number = value([](const PrintValues& v) { return branchNumberText(v.branch); });
     t.add(only(text(7030, 1340, 10, "(枝番)"), branch), only(text(5100, 700, 8, "(枝番)"), branch));
-    t.add(named(Field::BranchNumber, only(text(7130, 1495, 14, number), branch)),
-          named(Field::BranchNumber, only(text(5185, 820, 12, number), branch)));
+    t.item = Item::BranchNumber;
+    t.add(only(text(7130, 1495, 14, number), branch),
+          only(text(5185, 820, 12, number), branch));
 }
 
 // DEPARTMENT_NAME: right-aligned in 30 bytes, so it ends 30 half-width cells right of its place.
 void departmentName(Table& t)
 {
-    t.line = 21;
+    t.item = Item::Department;
     const TextOf dept = value([](const PrintValues& v) { return departmentText(v.department); });
     t.add(text(4950, 1720, 12, dept), text(3400, 1030, 10, dept));
 }
@@ -356,18 +342,18 @@ void departmentName(Table& t)
 // INSTITUTION_BLOCK rows 1 to 12: the five address lines keep their places when some are empty.
 void institutionBlock(Table& t)
 {
-    t.line = 26;
+    t.item = Item::Address;
     t.add(text(4100, 1970, 8, "保険医療機関の"), text(2825, 1220, 7, "保険医療機関の"));
     t.add(text(4100, 2090, 8, "所在地及び名称"), text(2825, 1340, 7, "所在地及び名称"));
     for (int i = 0; i < 5; ++i) {
         const TextOf line = value([i](const PrintValues& v) { return v.address[i]; });
         t.add(text(5100, 1880 + 133 * i, 10, line), text(3600, 1170 + 110 * i, 8, line));
     }
-    t.line = 27;
+    t.item = Item::Phone;
     t.add(text(4100, 2600, 8, "電話番号"), text(2825, 1720, 7, "電話番号"));
     const TextOf phone = value([](const PrintValues& v) { return v.phone; });
     t.add(text(5100, 2580, 10, phone), text(3590, 1710, 8, phone));
-    t.line = 28;
+    t.item = Item::Doctor;
     t.add(text(4100, 2810, 8, "保 険 医 氏 名"), text(2825, 1865, 7, "保 険 医 氏 名"));
     t.add(text(7220, 2810, 8, "印"), text(5200, 1865, 7, "印"));
     const TextOf doctor = value([](const PrintValues& v) { return v.doctor; });
@@ -377,7 +363,7 @@ void institutionBlock(Table& t)
 // INSTITUTION_BLOCK rows 13 and 14: the narcotic licence.
 void narcoticLicence(Table& t)
 {
-    t.line = 29;
+    t.item = Item::Licence;
     t.add(text(4100, 3000, 8, "麻薬施用者免許番号："), text(2825, 2010, 7, "麻薬施用者免許番号："));
     const TextOf licence = value([](const PrintValues& v) { return v.licence; });
     t.add(text(5270, 2980, 10, licence), text(3865, 1990, 10, licence));
@@ -390,7 +376,7 @@ void institutionCodeBoxes(Table& t)
     const auto digit = [](TextOf v, int x4, int x5) { return std::pair{bold(text(x4, 3180, 20, v)), bold(text(x5, 2115, 14, v))}; };
     const auto cellRule = [](int x4, int x5) { return std::pair{line(x4, 3180, x4, 3450, 7), line(x5, 2130, x5, 2300, 7)}; };
     const auto put = [&t](const std::pair<Step, Step>& row) { t.add(row.first, row.second); };
-    t.line = 0;   // the batch draws the whole box before it reads the stored file
+    t.item = Item::InstitutionCodes;
 
     t.add(line(4050, 3180, 7500, 3180, 7), line(2800, 2130, 5500, 2130, 7));
     t.add(text(4090, 3220, 6, "都道府県"), text(2830, 2145, 5, "都道府県"));
@@ -424,20 +410,21 @@ void institutionCodeBoxes(Table& t)
 // VALIDITY_PERIOD rows 2 to 5. Empty days keep a two-blank gap on A5.
 void validitySentence(Table& t)
 {
-    t.line = 31;
+    t.item = Item::Validity;
     t.add(text(3170, 3480, 8, "処方箋の"), text(2180, 2330, 6, "処方箋の"));
     t.add(text(3170, 3600, 8, "使用期間"), text(2180, 2430, 6, "使用期間"));
     const std::string first = "特に記載のある場合を除き、交付の日を含";
     t.add(text(3800, 3480, 8, first), text(2650, 2330, 6, first));
     const TextOf second = validitySecondLine(!t.a4());
-    t.add(named(Field::ValiditySentence, text(3800, 3600, 8, second)),
-          named(Field::ValiditySentence, text(2650, 2430, 6, second)));
+    t.item = Item::ValidityDays;
+    t.add(text(3800, 3600, 8, second),
+          text(2650, 2430, 6, second));
 }
 
 // GENERIC_SUBSTITUTION_NOTE: the same sentence, broken differently on each paper.
 void genericSubstitutionNote(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(gothic(text(1990, 3780, 8, "個々の処方薬について、後発医薬品(ジェネリック医薬品)への変更に差し支えがあると判断した場合には、")),
           gothic(text(1300, 2565, 5, "個々の処方薬について、後発医薬品(ジェネリック医薬品)への変更に差し支えがあると判断した場合には、「変更不可」欄に「レ」を記入")));
     t.add(gothic(text(1990, 3905, 8, "「変更不可」欄に「レ」を記入し、「保険医署名」欄に署名又は記名・押印すること。また、患者の希望を")),
@@ -449,7 +436,7 @@ void genericSubstitutionNote(Table& t)
 // MARK_COLUMN_HEADS and the thin rule under heads and note.
 void markColumnHeads(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(gothic(text(930, 3850, 8, "変更不可")), gothic(text(390, 2605, 7, "変更不可")));
     t.add(gothic(text(905, 3995, 6, "(医療上必要)")), gothic(text(378, 2720, 5, "(医療上必要)")));
     t.add(gothic(text(1435, 3910, 8, "患者希望")), gothic(text(840, 2645, 7, "患者希望")));
@@ -459,14 +446,14 @@ void markColumnHeads(Table& t)
 // REFILL_BOX caption.
 void refillCaption(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(text(2050, 8120, 12, "リフィル可　 □（　 　回）"), text(1350, 5770, 8, "リフィル可   □  (      回）"));
 }
 
 // REFILL_BOX mark or strike-through, and the count right-aligned in 3 bytes either way.
 void refillMark(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     const When allowed = when([](const PrintValues& v) { return v.refill; });
     const When refused = when([](const PrintValues& v) { return !v.refill; });
     t.add(only(bold(text(3140, 8070, 14, "レ")), allowed), only(bold(text(2071, 5730, 11, "レ")), allowed));
@@ -478,12 +465,12 @@ void refillMark(Table& t)
 // RESIDUAL_DRUG_BOX: the instruction, its two choices and a bold レ on each chosen one.
 void residualDrugBox(Table& t)
 {
-    t.line = t.a4() ? 0 : 1;   // the A4 batch draws the captions before it reads the stored file
+    t.item = Item::ResidualCaption;
     const std::string head = "保険薬局が調剤時に残薬を確認した場合の対応(特に指示がある場合は「レ」を記載すること。)";
     t.add(text(1050, 9320, 8, head), text(470, 6635, 6, head));
     const std::string choices = "□ 保険医療機関へ疑義照会した上で調剤           □ 保険医療機関へ情報提供";
     t.add(text(1400, 9475, 10, choices), text(820, 6750, 8, choices));
-    t.line = 46;
+    t.item = Item::ResidualMarks;
     const When ask = when([](const PrintValues& v) { return v.askBeforeDispensing; });
     const When inform = when([](const PrintValues& v) { return v.informInstitution; });
     t.add(only(bold(text(1405, 9435, 12, "レ")), ask), only(bold(text(825, 6710, 11, "レ")), ask));
@@ -493,7 +480,7 @@ void residualDrugBox(Table& t)
 // DISPENSING_COUNT_BLOCK captions: the heading, three dispensing-date rows and two next-date rows.
 void dispensingCaptions(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(text(690, 9730, 9, "調剤実施回数（調剤回数に応じて、□に「レ」を記載するとともに、調剤日及び次回調剤予定日を記載すること。）"),
           text(170, 6955, 7, "調剤実施回数（調剤回数に応じて、□に「レ」を記載するとともに、調剤日及び次回調剤予定日を記載すること。）"));
     const char* const ordinal[] = {"１", "２", "３"};
@@ -510,7 +497,7 @@ void dispensingCaptions(Table& t)
 // DISPENSING_COUNT_BLOCK marks and the fifteen date parts in their slots.
 void dispensingValues(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     for (int g = 0; g < 3; ++g) {
         const When done = when([g](const PrintValues& v) { return v.dispensed[g]; });
         t.add(only(bold(text(700 + 2260 * g, 9870, 11, "レ")), done), only(bold(text(172 + 1770 * g, 7070, 9, "レ")), done));
@@ -532,7 +519,7 @@ void dispensingValues(Table& t)
 // PUBLIC_EXPENSE_BOTTOM_BOX rules: eight cells a row ending at the frame's right edge.
 void bottomBoxRules(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     const auto leftOfCells = [&t] { t.add(line(5340, 10300, 5340, 11000, 12), line(3740, 7450, 3740, 7950, 12)); };
     if (t.a4())
         leftOfCells();
@@ -553,17 +540,17 @@ void bottomBoxRules(Table& t)
 // PUBLIC_EXPENSE_BOTTOM_BOX captions and the second payer and recipient digits.
 void bottomBoxTexts(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(text(4480, 10440, 8, "公費負担者番号"), text(3000, 7530, 7, "公費負担者番号"));
-    t.line = 0;   // the digits come from the companion file
+    t.item = Item::SecondPayer;
     for (int k = 0; k <= 7; ++k) {
         const TextOf cell = value([k](const PrintValues& v) { return v.secondPayer[k]; });
         t.add(text(5410 + 270 * k, 10380, 18, cell), text(3795 + 220 * k, 7475, 14, cell));
     }
-    t.line = 1;
+    t.item = Item::Form;
     t.add(text(4540, 10720, 8, "公費負担医療"), text(3040, 7725, 7, "公費負担医療"));
     t.add(text(4540, 10840, 8, "の受給者番号"), text(3040, 7825, 7, "の受給者番号"));
-    t.line = 0;
+    t.item = Item::SecondRecipient;
     for (int k = 0; k <= 7; ++k) {
         const TextOf cell = value([k](const PrintValues& v) { return v.secondRecipient[k]; });
         t.add(text(5410 + 270 * k, 10710, 18, cell), text(3795 + 220 * k, 7730, 14, cell));
@@ -573,21 +560,21 @@ void bottomBoxTexts(Table& t)
 // PHARMACY_BLOCK: captions, and the dispensing-date row opening with the issue date's era.
 void pharmacyBlock(Table& t)
 {
-    t.line = 1;
+    t.item = Item::Form;
     t.add(text(690, 10370, 10, "調剤済年月日"), text(145, 7480, 8, "調剤済年月日"));
     t.add(text(690, 10510, 10, "保険薬局の所"), text(145, 7590, 8, "保険薬局の所"));
     t.add(text(690, 10650, 10, "在地及び名称"), text(145, 7700, 8, "在地及び名称"));
     t.add(text(665, 10790, 9, "保険薬剤師氏名"), text(150, 7810, 7, "保険薬剤師氏名"));
     t.add(text(4115, 10810, 8, "印"), text(2670, 7810, 7, "印"));
-    t.line = 30;
+    t.item = Item::PharmacyDate;
     const TextOf date = value([](const PrintValues& v) { return issueEra(v.issueDate) + "　　年　　月　　日"; });
-    t.add(named(Field::PharmacyDate, text(1700, 10330, 10, date)), named(Field::PharmacyDate, text(900, 7480, 8, date)));
+    t.add(text(1700, 10330, 10, date), text(900, 7480, 8, date));
 }
 
 // SPLIT_DISPENSING_NOTE, only when a split value is there; the values stand bold on the two ＿.
 void splitDispensingNote(Table& t)
 {
-    t.line = 0;
+    t.item = Item::SplitNote;
     const When split = when([](const PrintValues& v) {
         return !rt::trimBlanks(v.splitCount).empty() || !rt::trimBlanks(v.splitPart).empty();
     });
@@ -602,7 +589,7 @@ void splitDispensingNote(Table& t)
 // PRESCRIBER_SIGNATURE_BOX
 void prescriberSignatureBox(Table& t)
 {
-    t.line = t.a4() ? 0 : 1;   // the A4 batch draws it before it reads the stored file
+    t.item = Item::Signature;
     t.add(text(5140, 8390, 8, "「変更不可」欄に「レ」を記載した場合は、"), text(3590, 5980, 7, "「変更不可」欄に「レ」を記載した場合は、"));
     t.add(text(5140, 8510, 8, "署名又は記名・押印すること。"), text(3590, 6080, 7, "署名又は記名・押印すること。"));
     t.add(line(5025, 8330, 5025, 9280, 12), line(3568, 5950, 3568, 6600, 12));
@@ -614,7 +601,7 @@ void prescriberSignatureBox(Table& t)
 // REMARKS_BOX: 備 / 考 and the first three remark lines as they stand.
 void remarksBox(Table& t)
 {
-    t.line = 43;
+    t.item = Item::Remarks;
     t.add(text(680, 8720, 10, "備"), text(170, 6230, 8, "備"));
     t.add(text(680, 9180, 10, "考"), text(170, 6535, 8, "考"));
     const int y4[] = {8420, 8650, 8880}, y5[] = {6005, 6170, 6335};
@@ -686,81 +673,6 @@ Table buildPage(Paper paper)
     return t;
 }
 
-// The batch builds the branch number from the stored number, so one the list cannot hold
-// (above 100) still prints its digits.
-std::string batchBranchText(int number)
-{
-    if (number == 100)
-        return "00";
-    if (number < 1)
-        return {};
-    return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
-// Two or more drug lines: the batch numbers the sheets and draws each one whole from the
-// saved values, the first one again over what it drew while reading the stored lines.
-bool redrawnWhole(const PrintValues& v) { return v.drugLines.size() >= 2; }
-
-bool eraShown(const PrintValues& v) { return !rt::trimBlanks(issueEra(v.issueDate)).empty(); }
-
-// The batch print: where it draws a step otherwise than the single print of the same paper.
-enum class On { Both, A4, A5 };
-
-struct Difference {
-    Field field;
-    On paper;
-    void (*apply)(Step&);
-};
-
-const Difference batchDifferences[] = {
-    {Field::DrugSideLabel, On::A4, [](Step& s) { s.y1 = s.literal == "処" ? 5460 : 7050; }},
-    {Field::ValiditySentence, On::A4, [](Step& s) { s.value = validitySecondLine(true); }},
-    // The sheet test follows the drug row, so a single drug line gets no page number.
-    {Field::PageNumber, On::Both, [](Step& s) {
-         s.when = [](const PrintValues& v, const Sheet& sheet) { return sheet.count > 0 && redrawnWhole(v); };
-     }},
-    {Field::BirthDate, On::Both, [](Step& s) {
-         s.value = value([](const PrintValues& v) { return rt::trimBlanks(v.birthText); });
-         s.when = when([](const PrintValues& v) { return !rt::trimBlanks(v.birthText).empty(); });
-     }},
-    {Field::BranchNumber, On::Both, [](Step& s) {
-         s.value = value([](const PrintValues& v) { return batchBranchText(v.branch); });
-     }},
-    // The A5 first sheet prints a sex the list cannot show as empty parentheses; the sheets
-    // after it print only a word.
-    {Field::Sex, On::A5, [](Step& s) {
-         s.value = [](const PrintValues& v, const Sheet& sheet) {
-             return v.sex.empty() && v.sexStored && sheet.number == 1 ? std::string("()") : sexText(v.sex);
-         };
-         s.when = [value = s.value](const PrintValues& v, const Sheet& sheet) { return !value(v, sheet).empty(); };
-     }},
-    {Field::PharmacyDate, On::A5, [](Step& s) { s.when = when(eraShown); }},
-    {Field::PharmacyDate, On::A4, [](Step& s) {
-         s.when = when([](const PrintValues& v) { return eraShown(v) || redrawnWhole(v); });
-     }},
-};
-
-// A header step waits for its stored line; a file that ends before it leaves it out.
-When afterStoredLine(int line, When inner)
-{
-    return [line, inner = std::move(inner)](const PrintValues& v, const Sheet& s) {
-        return (v.storedLines < 0 || v.storedLines >= line) && (!inner || inner(v, s));
-    };
-}
-
-Table buildBatchPage(Paper paper)
-{
-    Table t = buildPage(paper);
-    const On on = t.a4() ? On::A4 : On::A5;
-    for (Step& s : t.steps) {
-        for (const Difference& d : batchDifferences)
-            if (d.field == s.field && (d.paper == On::Both || d.paper == on))
-                d.apply(s);
-        s.when = afterStoredLine(s.line, std::move(s.when));
-    }
-    return t;
-}
-
 std::string markText(const std::vector<bool>& marks, int line)
 {
     return line >= 1 && line <= static_cast<int>(marks.size()) && marks[line - 1] ? "レ" : "  ";
@@ -793,13 +705,10 @@ Table buildEndOfList(Paper paper)
 
 } // namespace
 
-const std::vector<Step>& pageSteps(Paper paper, Run run)
+const std::vector<Step>& pageSteps(Paper paper)
 {
-    static const Table steps[2][2] = {
-        {buildPage(Paper::A4), buildBatchPage(Paper::A4)},
-        {buildPage(Paper::A5), buildBatchPage(Paper::A5)},
-    };
-    return steps[paper == Paper::A4 ? 0 : 1][run == Run::Single ? 0 : 1].steps;
+    static const Table a4 = buildPage(Paper::A4), a5 = buildPage(Paper::A5);
+    return (paper == Paper::A4 ? a4 : a5).steps;
 }
 
 const std::vector<Step>& drugRowSteps(Paper paper)

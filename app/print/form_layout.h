@@ -1,7 +1,8 @@
 #pragma once
 // The printed prescription form as data: per paper, the ordered drawing steps of one sheet,
 // of a drug row and of the end-of-list rule. Order matters: a white box blanks what was
-// drawn before it. The single print and the batch print draw the same steps.
+// drawn before it. The single print draws these steps; the batch takes them with its own
+// differences (batch_layout.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,8 +27,50 @@ using When = std::function<bool(const PrintValues&, const Sheet&)>;
 
 enum class Face { Mincho, Gothic };
 
-// The steps whose drawing the batch print changes (see pageSteps).
-enum class Field { None, DrugSideLabel, PageNumber, Sex, BirthDate, BranchNumber, PharmacyDate, ValiditySentence };
+// What a step belongs to on the sheet: a value with its caption, or the form itself.
+enum class Item {
+    Form,                // title, frame, side labels, notes and captions of the form
+    PageNumber,
+    Payer,               // the public-expense payer number and its caption
+    Recipient,
+    PatientId,
+    NameReading,
+    Name,
+    Age,
+    Sex,
+    Birth,               // the birth date's caption
+    BirthDate,
+    Category,            // the insured-category captions
+    ElderlyMark,         // the 〇 of each category: 後期, 本人, 被保険者, 被扶養者
+    SelfMark,
+    InsuredMark,
+    DependantMark,
+    InsuranceKind,
+    NationalHealth,
+    Insurer,
+    CardSymbol,
+    Branch,              // the branch number's caption
+    BranchNumber,
+    Department,
+    Address,
+    Phone,
+    Doctor,
+    Licence,
+    InstitutionCodes,    // the prefecture, score-table and institution-code boxes whole
+    IssueDate,
+    Validity,            // the validity captions and the sentence's first line
+    ValidityDays,        // the sentence's second line, with the days
+    LastValidDate,
+    DrugSideLabel,       // 処 and 方
+    ResidualCaption,     // the residual-drug instruction and its two choices
+    ResidualMarks,
+    SecondPayer,         // the second payer and recipient digits
+    SecondRecipient,
+    PharmacyDate,        // the dispensing-date row of the pharmacy block
+    SplitNote,
+    Signature,           // the prescriber's signature box
+    Remarks,
+};
 
 struct Step {
     enum Kind { Text, Line, Dotted, Box, WhiteBox };
@@ -41,26 +84,24 @@ struct Step {
     std::string literal;
     TextOf value;           // the printed text when set, else the literal
     When when;              // drawn only when it holds
-    int line = 0;           // the stored line that brings it onto a batch-printed first sheet; 0 before any
-    Field field = Field::None;
+    Item item = Item::Form;
 };
 
-// Which print draws the form.
-enum class Run { Single, Batch };
+// A value of the print values, the same on every sheet.
+template <class F>
+TextOf value(F f)
+{
+    return [f](const PrintValues& v, const Sheet&) { return std::string(f(v)); };
+}
+
+template <class F>
+When when(F f)
+{
+    return [f](const PrintValues& v, const Sheet&) { return static_cast<bool>(f(v)); };
+}
 
 // The sheet: everything but the drug rows and the end-of-list rule, in drawing order.
-// The batch print draws the same steps from the stored files, with these differences:
-// - a header step shows only once the stored file reached its line (PrintValues::storedLines);
-//   what comes from the companion files, the code-box captions and on A4 the signature box
-//   and the residual-drug captions show even for a file without lines;
-// - A4: 処 and 方 stand lower, at y 5460 and 7050; empty validity days keep a two-blank gap;
-// - the page number shows only with two or more drug lines;
-// - the birth date is the stored text as saved (PrintValues::birthText);
-// - the branch number is built from its number, so one above 100 prints its digits;
-// - the pharmacy date line shows only with an era, except on A4 sheets of a prescription with
-//   two or more drug lines, which the batch redraws whole;
-// - A5: the first sheet prints "()" for a stored sex value above 0 that is neither 1 nor 2.
-const std::vector<Step>& pageSteps(Paper paper, Run run = Run::Single);
+const std::vector<Step>& pageSteps(Paper paper);
 // One drug row (Sheet::row j from 1 to 21, Sheet::line k).
 const std::vector<Step>& drugRowSteps(Paper paper);
 // The end-of-list rule, drawn in Sheet::row.
@@ -69,6 +110,9 @@ const std::vector<Step>& endOfListSteps(Paper paper);
 // Draws the steps in order on the surface.
 void drawSteps(rt::PrintSurface& surface, const std::vector<Step>& steps, const PrintValues& values,
                const Sheet& sheet);
+
+// The validity sentence's second line; `blankWhenEmpty` keeps the days' gap when there are none.
+TextOf validitySecondLine(bool blankWhenEmpty);
 
 // The face names the printer knows.
 std::string faceName(Face face);

@@ -7,8 +7,8 @@
 
 #include "app/core/mainform_def.h"
 #include "app/core/module.h"
-#include "app/core/procedures.h"
 #include "app/core/startup.h"
+#include "app/program.h"
 #include "runtime/text/text.h"
 
 namespace palvex::test {

@@ -15,7 +15,6 @@
 #include "app/core/main_loop_keys.h"
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
-#include "app/core/procedures.h"
 #include "runtime/system/clipboard.h"
 #include "tests/appsupport/app_fixture.h"
 

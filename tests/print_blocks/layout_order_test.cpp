@@ -1,5 +1,5 @@
 // Where one block's steps fall among another's: the papers draw some blocks in different
-// orders, and the batch print takes the same step lists.
+// orders.
 #include <gtest/gtest.h>
 
 #include "app/print/form_layout.h"
@@ -74,12 +74,6 @@ TEST(LayoutOrder, A4DrawsEachBlockWhole)
     // The bottom box's left cell edge opens its rules; the remarks end the sheet.
     EXPECT_LT(lineAt(s, 5340, 10300, 5340, 11000), lineAt(s, 4400, 10300, 4400, 11000));
     EXPECT_EQ(s.back().y1, 8880);
-}
-
-TEST(LayoutOrder, TheBatchPrintPlacesTheA4SideLabelsLower)
-{
-    EXPECT_GE(textAt(pageSteps(Paper::A4, Run::Batch), "処", 680, 5460), 0);
-    EXPECT_GE(textAt(pageSteps(Paper::A4, Run::Batch), "方", 680, 7050), 0);
 }
 
 } // namespace
