@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/print/form_layout.h"
+#include "app/print/batch_run.h"
 #include "app/print/print_job.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/support/harness.h"
@@ -20,6 +20,8 @@ namespace palvex {
 namespace {
 
 constexpr int kMargin = 250;   // the test dialog's printable area starts 250 units inside the page
+
+enum class By { Single, Batch };   // the print that draws the sheets
 
 double halfWidth(int points) { return points * 1000.0 / 72.0 / 2.0; }
 
@@ -89,21 +91,18 @@ protected:
 
     std::string path() const { return QDir(dir.path()).filePath("rx.pdf").toStdString(); }
 
-    // The sheets of one prescription drawn with the run's steps: 21 drug rows a sheet.
-    std::vector<pdf::Page> print(Paper paper, const PrintValues& v, palvex::Run run = palvex::Run::Batch)
+    // The sheets of one prescription as the run prints them: the batch's own sheets of a stored
+    // prescription, or the single print's job.
+    std::vector<pdf::Page> print(Paper paper, const PrintValues& v, By run = By::Batch)
     {
+        if (run == By::Single) {
+            EXPECT_EQ(printPrescription(paper, v).outcome, PrintOutcome::Printed);
+            return pdf::read(path());
+        }
         rt::Printer printer(paper);
         EXPECT_TRUE(printer.showDialog());
         printer.beginDocument("PRINTER");
-        const int n = static_cast<int>(v.drugLines.size());
-        const int sheets = pageCount(n);
-        for (int p = 1; p == 1 || p <= sheets; ++p) {
-            if (p > 1)
-                printer.newPage();
-            drawSteps(printer, pageSteps(paper, run), v, Sheet{p, sheets, 0, 0});
-            for (int k = (p - 1) * LINES_A_SHEET + 1; k <= std::min(n, p * LINES_A_SHEET); ++k)
-                drawSteps(printer, drugRowSteps(paper), v, Sheet{p, sheets, k - (p - 1) * LINES_A_SHEET, k});
-        }
+        printBatchSheets(printer, paper, v);
         printer.endDocument();
         return pdf::read(path());
     }
@@ -157,27 +156,6 @@ std::vector<std::string> minus(const std::multiset<std::string>& a, const std::m
     return out;
 }
 
-TEST(BatchSteps, AreTheSinglePrintsStepsAtTheSamePlacesButTheA4DrugSideLabels)
-{
-    for (Paper paper : {Paper::A4, Paper::A5}) {
-        SCOPED_TRACE(paper == Paper::A4 ? "A4" : "A5");
-        const auto& single = pageSteps(paper, Run::Single);
-        const auto& batch = pageSteps(paper, Run::Batch);
-        ASSERT_EQ(batch.size(), single.size());
-        int moved = 0;
-        for (size_t i = 0; i < single.size(); ++i) {
-            const Step &s = single[i], &b = batch[i];
-            EXPECT_TRUE(s.kind == b.kind && s.x1 == b.x1 && s.x2 == b.x2 && s.y2 == b.y2 && s.size == b.size &&
-                        s.face == b.face && s.bold == b.bold && s.blue == b.blue && s.literal == b.literal)
-                << "step " << i;
-            EXPECT_GE(b.line, 0);
-            EXPECT_LE(b.line, 46);
-            moved += s.y1 != b.y1;
-        }
-        EXPECT_EQ(moved, paper == Paper::A4 ? 2 : 0);
-    }
-}
-
 // A full prescription over two sheets: the batch's sheets hold the single print's words at the
 // single print's places, but for 処 and 方 lower on A4, on the first and the continuation sheet.
 TEST_F(BatchSheetsTest, SheetsAreTheSinglePrintsButForTheA4DrugSideLabels)
@@ -185,7 +163,7 @@ TEST_F(BatchSheetsTest, SheetsAreTheSinglePrintsButForTheA4DrugSideLabels)
     const PrintValues v = storedPrescription(22);
     for (Paper paper : {Paper::A4, Paper::A5}) {
         SCOPED_TRACE(paper == Paper::A4 ? "A4" : "A5");
-        const auto single = print(paper, v, Run::Single);
+        const auto single = print(paper, v, By::Single);
         const auto batch = print(paper, v);
         ASSERT_EQ(batch.size(), 2u);
         ASSERT_EQ(single.size(), 2u);
@@ -291,7 +269,7 @@ TEST_F(BatchSheetsTest, StoredValuesPrintTheBatchsWay)
         v.birthText = "昭和45年";
         v.branch = 123;
         v.sex = "";                        // stored line 7 holding 3
-        const auto single = print(paper, v, Run::Single);
+        const auto single = print(paper, v, By::Single);
         const auto batch = print(paper, v);
         ASSERT_EQ(batch.size(), 2u);
         for (int p = 0; p < 2; ++p) {
@@ -310,7 +288,7 @@ TEST_F(BatchSheetsTest, EmptyValidityDaysKeepTheirGapOnA4)
 {
     PrintValues v = storedPrescription(1);
     v.validityDays = "　";
-    const auto single = print(Paper::A4, v, Run::Single);
+    const auto single = print(Paper::A4, v, By::Single);
     EXPECT_TRUE(at(single[0], "めて日以内に保険薬局に提出して下さい。", 3800, 3600));
     const auto batch = print(Paper::A4, v);
     EXPECT_TRUE(at(batch[0], "めて", 3800, 3600));
