@@ -70,12 +70,7 @@ TEST_F(SameAsSingle, BlockForBlock)
         ASSERT_EQ(single.size(), 1u);
 
         printTo("batch.pdf");
-        // The batch-print button ends the work on the loaded prescription first.
-        h.answer(rt::IDYES);
-        openForm8();
-        h.dialogs.shown.clear();
-        select({stem});
-        pressPrint();
+        printBatch(stem);
         EXPECT_TRUE(h.dialogs.shown.empty());
         const auto batch = pages();
         ASSERT_EQ(batch.size(), 1u);
@@ -114,11 +109,7 @@ TEST_F(SameAsSingle, SheetForSheetOverTwoSheets)
         const auto single = pages();
 
         printTo(a4 ? "batch4.pdf" : "batch5.pdf");
-        h.answer(rt::IDYES);
-        openForm8();
-        h.dialogs.shown.clear();
-        select({stem});
-        pressPrint();
+        printBatch(stem);
         EXPECT_TRUE(h.dialogs.shown.empty());
         const auto batch = pages();
         h.click(form8().control("BUTTON55"));
