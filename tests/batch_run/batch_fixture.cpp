@@ -143,6 +143,15 @@ void BatchRunTest::printSingle(const std::string& stem)
     h.runQueue();
 }
 
+void BatchRunTest::printBatch(const std::string& stem)
+{
+    h.answer(rt::IDYES);
+    openForm8();
+    h.dialogs.shown.clear();
+    select({stem});
+    pressPrint();
+}
+
 std::vector<std::string> placedWords(const pdf::Page& page)
 {
     std::vector<std::string> words;

@@ -43,6 +43,10 @@ public:
     // by the main window's own print button on the chosen paper.
     void printSingle(const std::string& stem);
 
+    // The batch-print button, which ends the work on a loaded prescription first; FORM8 with
+    // only `stem` selected and its print button pressed. The boxes shown are those of the run.
+    void printBatch(const std::string& stem);
+
     std::vector<pdf::Page> pages() const { return pdf::read(printed); }
 
     std::unique_ptr<rt::PdfPrintDialog> dialog;

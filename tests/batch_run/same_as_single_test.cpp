@@ -70,12 +70,7 @@ TEST_F(SameAsSingle, BlockForBlock)
         ASSERT_EQ(single.size(), 1u);
 
         printTo("batch.pdf");
-        // The batch-print button ends the work on the loaded prescription first.
-        h.answer(rt::IDYES);
-        openForm8();
-        h.dialogs.shown.clear();
-        select({stem});
-        pressPrint();
+        printBatch(stem);
         EXPECT_TRUE(h.dialogs.shown.empty());
         const auto batch = pages();
         ASSERT_EQ(batch.size(), 1u);
@@ -90,6 +85,54 @@ TEST_F(SameAsSingle, BlockForBlock)
         EXPECT_EQ(missingFrom(b, s), sorted(c.onlyBatch));
         h.click(form8().control("BUTTON55"));
         h.runQueue();
+    }
+}
+
+// A prescription of 23 drug lines fills a first sheet and goes on to a second. Printed from the
+// main window and from FORM8, both sheets read back alike word for word, page numbers and the
+// end-of-list rule included; the only difference is where A4 puts 処 and 方, on every sheet.
+TEST_F(SameAsSingle, SheetForSheetOverTwoSheets)
+{
+    std::vector<std::string> drugs;
+    for (int k = 1; k <= 23; ++k)
+        drugs.push_back("Rp" + std::to_string(k) + "　ムコスタ錠１００ｍｇ　" + std::to_string(k) + "錠");
+    const std::vector<std::string> onlySingle4 = {"処 @680,5110", "方 @680,6800"};
+    const std::vector<std::string> onlyBatch4 = {"処 @680,5460", "方 @680,7050"}, none;
+    const std::string stem = "2024_06_03_山田　太郎";
+    givenStored(stem, {}, drugs);
+    for (rt::Paper paper : {rt::Paper::A4, rt::Paper::A5}) {
+        const bool a4 = paper == rt::Paper::A4;
+        SCOPED_TRACE(a4 ? "A4" : "A5");
+        choosePaper(paper);
+        printTo(a4 ? "single4.pdf" : "single5.pdf");
+        printSingle(stem);
+        const auto single = pages();
+
+        printTo(a4 ? "batch4.pdf" : "batch5.pdf");
+        printBatch(stem);
+        EXPECT_TRUE(h.dialogs.shown.empty());
+        const auto batch = pages();
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+
+        ASSERT_EQ(single.size(), 2u);
+        ASSERT_EQ(batch.size(), 2u);
+        const int numberY = (a4 ? 680 : 220) + kMargin;
+        for (size_t p = 0; p < 2; ++p) {
+            SCOPED_TRACE("sheet " + std::to_string(p + 1));
+            const std::string number = std::to_string(p + 1) + " / 2";
+            EXPECT_EQ(single[p].lineAt(numberY, 5), number);
+            EXPECT_EQ(batch[p].lineAt(numberY, 5), number);
+            const auto s = placedWords(single[p]), b = placedWords(batch[p]);
+            EXPECT_GT(s.size(), 150u);
+            EXPECT_EQ(missingFrom(s, b), a4 ? onlySingle4 : none);
+            EXPECT_EQ(missingFrom(b, s), a4 ? onlyBatch4 : none);
+        }
+        // The second sheet holds lines 22 and 23, then the end-of-list rule in its third row.
+        EXPECT_EQ(single[1].find("Rp22").size(), 1u);
+        EXPECT_TRUE(single[1].find("Rp21").empty());
+        EXPECT_EQ(single[1].find("余").size(), 1u);
+        EXPECT_TRUE(single[0].find("余").empty());
     }
 }
 

@@ -1,6 +1,7 @@
 // The sheets of the batch print read back from PDF, printed straight from print values: on A4
 // and A5, first and continuation sheets, the batch draws the single print's sheet but for its
-// own differences, block by block.
+// own differences, block by block; and what the drawing order leaves on both prints' sheets.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -11,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/print/batch_layout.h"
+#include "app/print/batch_run.h"
 #include "app/print/print_job.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/support/harness.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kMargin = 250;   // the test dialog's printable area starts 250 units inside the page
 
-enum class Run { Single, Batch };
+enum class By { Single, Batch };   // the print that draws the sheets
 
 double halfWidth(int points) { return points * 1000.0 / 72.0 / 2.0; }
 
@@ -78,6 +79,25 @@ PrintValues storedPrescription(int n)
     return v;
 }
 
+// A short prescription for the order checks: each marked word stands once on its sheet.
+PrintValues shortPrescription()
+{
+    PrintValues v;
+    v.patientId = "P-00123";
+    v.name = "山田太郎";
+    v.issueDate = "令和06年06月03日";
+    v.validityDays = "4";
+    v.lastValidDate = "令和06年06月06日";
+    v.refill = true;
+    v.refillCount = "2";
+    v.remarks = {"備考一行目", "", ""};
+    v.drugLines = {"ムコスタ錠１００ｍｇ　３錠", "分３　毎食後　７日分"};
+    v.noChange.assign(950, false);
+    v.patientWish.assign(950, false);
+    v.storedLines = 48;
+    return v;
+}
+
 class BatchSheetsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -91,21 +111,18 @@ protected:
 
     std::string path() const { return QDir(dir.path()).filePath("rx.pdf").toStdString(); }
 
-    // The sheets of one prescription drawn with the run's steps: 21 drug rows a sheet.
-    std::vector<pdf::Page> print(Paper paper, const PrintValues& v, palvex::Run run = palvex::Run::Batch)
+    // The sheets of one prescription as the run prints them: the batch's own sheets of a stored
+    // prescription, or the single print's job.
+    std::vector<pdf::Page> print(Paper paper, const PrintValues& v, By run = By::Batch)
     {
+        if (run == By::Single) {
+            EXPECT_EQ(printPrescription(paper, v).outcome, PrintOutcome::Printed);
+            return pdf::read(path());
+        }
         rt::Printer printer(paper);
         EXPECT_TRUE(printer.showDialog());
         printer.beginDocument("PRINTER");
-        const int n = static_cast<int>(v.drugLines.size());
-        const int sheets = pageCount(n);
-        for (int p = 1; p == 1 || p <= sheets; ++p) {
-            if (p > 1)
-                printer.newPage();
-            drawSteps(printer, run == Run::Batch ? batchPageSteps(paper) : pageSteps(paper), v, Sheet{p, sheets, 0, 0});
-            for (int k = (p - 1) * LINES_A_SHEET + 1; k <= std::min(n, p * LINES_A_SHEET); ++k)
-                drawSteps(printer, drugRowSteps(paper), v, Sheet{p, sheets, k - (p - 1) * LINES_A_SHEET, k});
-        }
+        printBatchSheets(printer, paper, v);
         printer.endDocument();
         return pdf::read(path());
     }
@@ -122,10 +139,16 @@ protected:
     std::unique_ptr<rt::PdfPrintDialog> dialog;
 };
 
-// Whether the rendered sheet is inked at the printable-area point (x, y).
-bool inked(const QImage& sheet, int x, int y)
+// Whether the rendered sheet is inked at the printable-area point (x, y), or within `near`
+// pixels of it.
+bool inked(const QImage& sheet, int x, int y, int near = 0)
 {
-    return qGray(sheet.pixel(std::lround((x + kMargin) * 0.3), std::lround((y + kMargin) * 0.3))) < 160;
+    const int px = std::lround((x + kMargin) * 0.3), py = std::lround((y + kMargin) * 0.3);
+    int darkest = 255;
+    for (int dx = -near; dx <= near; ++dx)
+        for (int dy = -near; dy <= near; ++dy)
+            darkest = std::min(darkest, qGray(sheet.pixel(px + dx, py + dy)));
+    return darkest < 160;
 }
 
 // The word `text` with its top-left corner at the printable-area point (x, y).
@@ -166,7 +189,7 @@ TEST_F(BatchSheetsTest, SheetsAreTheSinglePrintsButForTheA4DrugSideLabels)
     const PrintValues v = storedPrescription(22);
     for (Paper paper : {Paper::A4, Paper::A5}) {
         SCOPED_TRACE(paper == Paper::A4 ? "A4" : "A5");
-        const auto single = print(paper, v, Run::Single);
+        const auto single = print(paper, v, By::Single);
         const auto batch = print(paper, v);
         ASSERT_EQ(batch.size(), 2u);
         ASSERT_EQ(single.size(), 2u);
@@ -272,7 +295,7 @@ TEST_F(BatchSheetsTest, StoredValuesPrintTheBatchsWay)
         v.birthText = "昭和45年";
         v.branch = 123;
         v.sex = "";                        // stored line 7 empty or 0
-        const auto single = print(paper, v, Run::Single);
+        const auto single = print(paper, v, By::Single);
         const auto batch = print(paper, v);
         ASSERT_EQ(batch.size(), 2u);
         for (int p = 0; p < 2; ++p) {
@@ -291,7 +314,7 @@ TEST_F(BatchSheetsTest, EmptyValidityDaysKeepTheirGapOnA4)
 {
     PrintValues v = storedPrescription(1);
     v.validityDays = "　";
-    const auto single = print(Paper::A4, v, Run::Single);
+    const auto single = print(Paper::A4, v, By::Single);
     EXPECT_TRUE(at(single[0], "めて日以内に保険薬局に提出して下さい。", 3800, 3600));
     const auto batch = print(Paper::A4, v);
     EXPECT_TRUE(at(batch[0], "めて", 3800, 3600));
@@ -328,6 +351,76 @@ TEST_F(BatchSheetsTest, ContinuationSheetKeepsTheDigitGroupMarks)
         for (int x : {2200, 2500, 3400, 5662})     // marks, each over a dotted cell rule
             EXPECT_TRUE(inked(sheet, x + 7, x == 2500 || x == 3400 ? 1500 : 1100)) << x;
         EXPECT_FALSE(inked(sheet, 1900 + 7, 1100));   // a dotted cell rule without a mark
+    }
+}
+
+// The strip between the two top boxes: the outer top edge and the payer row's rule stop at it,
+// the box edges on either side stand whole, the band rule drawn later runs through it.
+TEST_F(BatchSheetsTest, TheWhiteStripPartsTheTwoTopBoxes)
+{
+    struct Strip { Paper paper; int left, right, top, rule, band, mid; };
+    const Strip strips[] = {{Paper::A4, 4000, 4050, 900, 1300, 1700, 1100},
+                            {Paper::A5, 2750, 2800, 400, 670, 1000, 530}};
+    for (const Strip& s : strips) {
+        for (bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(s.paper == Paper::A4 ? "A4" : "A5") + (batch ? " batch" : " single"));
+            print(s.paper, shortPrescription(), batch ? By::Batch : By::Single);
+            const QImage sheet = rendered(1);
+            ASSERT_FALSE(sheet.isNull());
+            const int x = (s.left + s.right) / 2;
+            EXPECT_FALSE(inked(sheet, x, s.top, 2));
+            EXPECT_FALSE(inked(sheet, x, s.rule, 2));
+            EXPECT_FALSE(inked(sheet, x, s.mid, 2));
+            EXPECT_TRUE(inked(sheet, x, s.band, 2));
+            EXPECT_TRUE(inked(sheet, s.left - 60, s.top, 2));
+            EXPECT_TRUE(inked(sheet, s.right + 60, s.top, 2));
+            EXPECT_TRUE(inked(sheet, s.left - 60, s.rule, 2));
+            EXPECT_TRUE(inked(sheet, s.left, s.mid, 2));
+            EXPECT_TRUE(inked(sheet, s.right, s.mid, 2));
+        }
+    }
+}
+
+// Where a word is next drawn after position `after`; -1 when it is not.
+int drawnAfter(const std::vector<std::string>& drawn, int after, const std::string& word)
+{
+    const auto it = std::find(drawn.begin() + after + 1, drawn.end(), word);
+    return it == drawn.end() ? -1 : static_cast<int>(it - drawn.begin());
+}
+
+// The papers draw some blocks in different orders; the file keeps each paper's order, on the
+// single print's sheet and on the batch's.
+TEST_F(BatchSheetsTest, EachPaperDrawsItsBlocksInItsOwnOrder)
+{
+    struct Case { Paper paper; std::vector<std::string> order; };
+    const Case cases[] = {
+        // A4: the drug side labels with the patient's; the licence before the validity
+        // sentence; the whole refill box before the residual-drug captions.
+        {Paper::A4, {"患", "者", "処", "方", "患者ＩＤ", "麻薬施用者免許番号：", "処方箋の", "レ", "2",
+                     "保険薬局が調剤時に残薬を確認した場合の対応(特に指示がある場合は「レ」を記載すること。)",
+                     "備考一行目"}},
+        // A5: the drug side labels after the last valid date; the validity sentence before the
+        // licence; the residual-drug captions after the signature box, just before the remarks.
+        {Paper::A5, {"患", "者", "患者ＩＤ", "令和06年06月06日", "処", "方", "処方箋の", "麻薬施用者免許番号：", "レ",
+                     "2", "保険薬局が調剤時に残薬を確認した場合の対応(特に指示がある場合は「レ」を記載すること。)",
+                     "備考一行目"}},
+    };
+    for (const Case& c : cases) {
+        for (bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(c.paper == Paper::A4 ? "A4" : "A5") + (batch ? " batch" : " single"));
+            print(c.paper, shortPrescription(), batch ? By::Batch : By::Single);
+            const auto pages = pdf::read(path(), true);
+            ASSERT_FALSE(pages.empty());
+            std::vector<std::string> drawn;
+            for (const pdf::Word& w : pages[0].words)
+                drawn.push_back(w.text);
+            int last = -1;
+            for (const std::string& word : c.order) {
+                const int at = drawnAfter(drawn, last, word);
+                ASSERT_GE(at, 0) << word << " is not drawn after " << (last < 0 ? "the start" : drawn[last]);
+                last = at;
+            }
+        }
     }
 }
 

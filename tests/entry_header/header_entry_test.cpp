@@ -45,6 +45,20 @@ void typeKeys(QWidget* w, const std::string& utf8)
     QApplication::processEvents();
 }
 
+// What the platform's input method learns of the focused object when the focus comes: Qt asks
+// with a query event, which passes the application's filters.
+struct InputMethodView {
+    bool enabled = false;
+    Qt::InputMethodHints hints;
+};
+
+InputMethodView askedByTheInputMethod()
+{
+    QInputMethodQueryEvent q(Qt::ImEnabled | Qt::ImHints);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &q);
+    return {q.value(Qt::ImEnabled).toBool(), Qt::InputMethodHints(q.value(Qt::ImHints).toInt())};
+}
+
 class Header : public test::MainformTest {
 protected:
     void beforeStartup() override { writeValidityDays("4"); }
@@ -193,14 +207,22 @@ TEST_F(Header, PayerNumberTypedAsOneRun)
     EXPECT_EQ(M.EDIT2->selLength(), 0);
 }
 
-TEST_F(Header, DigitsWrittenByCodeCountNothing)
+// Text written by code runs no change: the box keeps what was written as it was written, the
+// focus stays, and nothing counts as a change, so the new button asks only its own question.
+TEST_F(Header, DigitsWrittenByCodeRunNoChange)
 {
-    const int count = M.CHANGE_COUNT;
-    M.EDIT2->setText("１");
-    M.EDIT17->setText("７");
+    focusBox(M.EDIT2);
+    M.EDIT2->setText("1");      // typed, it would be widened and the focus would move on
+    M.EDIT17->setText("７２");   // typed, it would be cut to one digit
     h.runQueue();
-    EXPECT_EQ(M.CHANGE_COUNT, count);
-    EXPECT_EQ(M.EDIT2->text(), "１");
+    EXPECT_EQ(M.EDIT2->text(), "1");
+    EXPECT_EQ(M.EDIT17->text(), "７２");
+    EXPECT_EQ(focusName(), "EDIT2");
+    h.answer(rt::IDNO);
+    h.click(*M.BUTTON18);
+    h.runQueue();
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "新規作成");
 }
 
 TEST_F(Header, ClickOnTheFormRemovesSelectionsAndKeepsFocus)
@@ -230,21 +252,31 @@ TEST_F(Header, ClickOnTheFormRemovesSelectionsAndKeepsFocus)
     EXPECT_EQ(focusName(), "EDIT3");
 }
 
-TEST_F(Header, EachBoxSetsItsInputMethodOnFocus)
+// A click into a box tells the input method whether it may compose there, whatever the box
+// allowed before: the digit, ID and age boxes take keys as typed (no input method, Latin
+// preferred), the name, reading, date and text boxes take it. Boxes that select on focus
+// show their whole text selected, and the selection goes with the focus.
+TEST_F(Header, EachBoxTellsTheInputMethodOnFocus)
 {
-    const struct { rt::Control* Module::*box; int mode; bool selectsAll; } cases[] = {
-        {&Module::EDIT2, 2, true},  {&Module::EDIT17, 2, true}, {&Module::EDIT31, 2, true},
-        {&Module::EDIT71, 6, true}, {&Module::EDIT33, 4, true}, {&Module::EDIT35, 2, true},
-        {&Module::EDIT50, 4, true}, {&Module::EDIT58, 2, true}, {&Module::EDIT59, 4, false},
-        {&Module::EDIT53, 4, false}, {&Module::EDIT62, 4, false},
+    const struct { rt::Control* Module::*box; bool composes; bool selectsAll; } cases[] = {
+        {&Module::EDIT2, false, true},  {&Module::EDIT17, false, true}, {&Module::EDIT31, false, true},
+        {&Module::EDIT71, true, true},  {&Module::EDIT33, true, true},  {&Module::EDIT35, false, true},
+        {&Module::EDIT50, true, true},  {&Module::EDIT59, true, false}, {&Module::EDIT53, true, false},
+        {&Module::EDIT62, true, false},
     };
     for (const auto& c : cases) {
         rt::Control* box = M.*c.box;
         SCOPED_TRACE(box->name());
         box->setText("１２");
         box->setSel(0, 0);
-        focusBox(box);
-        EXPECT_EQ(box->inputMode(), c.mode);
+        box->setInputMode(c.composes ? 2 : 4);   // left the other way by whatever came before
+        h.focus(*box);
+        h.runQueue();
+        ASSERT_EQ(QGuiApplication::focusObject(), box->widget());
+        const InputMethodView asked = askedByTheInputMethod();
+        EXPECT_EQ(asked.enabled, c.composes);
+        EXPECT_EQ(asked.hints.testFlag(Qt::ImhPreferLatin), !c.composes);
+        EXPECT_EQ(box->widget()->testAttribute(Qt::WA_InputMethodEnabled), true);
         if (c.box != &Module::EDIT53 && c.box != &Module::EDIT62)
             EXPECT_EQ(box->selLength(), c.selectsAll ? 2 : 0);
         M.MAINFORM->setFocus();

@@ -68,10 +68,13 @@ std::string Page::textIn(double x1, double y1, double x2, double y2) const
     return join(hit);
 }
 
-std::vector<Page> read(const std::string& path)
+std::vector<Page> read(const std::string& path, bool drawingOrder)
 {
+    QStringList args = {"-bbox", QString::fromStdString(path), "-"};
+    if (drawingOrder)
+        args.prepend("-raw");
     QProcess p;
-    p.start("pdftotext", {"-bbox", QString::fromStdString(path), "-"});
+    p.start("pdftotext", args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     const std::string xml = p.readAllStandardOutput().toStdString();

@@ -23,8 +23,9 @@ struct Page {
     std::string textIn(double x1, double y1, double x2, double y2) const;
 };
 
-// Every page of the file; an unreadable file gives no pages.
-std::vector<Page> read(const std::string& path);
+// Every page of the file; an unreadable file gives no pages. Words come in reading order, or
+// in `drawingOrder` as the file draws them.
+std::vector<Page> read(const std::string& path, bool drawingOrder = false);
 
 // Renders page `page` (from 1) to `pngPath` at `dpi`; false when pdftoppm fails.
 bool renderPng(const std::string& pdfPath, int page, const std::string& pngPath, int dpi = 100);
