@@ -73,7 +73,7 @@ ControlDef combo(const char* n, int x, int y, int w, int h, FontDef f = MINCHO16
 // A mark column beside the drug text.
 ControlDef markColumn(const char* n, int x)
 {
-    ControlDef d = ctl(Kind::List, n, x, 354, 66, 326, S_MULTISEL | S_NOSCROLL, MARKS);
+    ControlDef d = ctl(Kind::List, n, x, 354, 66, 326, S_MULTISEL | S_NOSCROLL | S_NOTABSTOP, MARKS);
     d.font = MINCHO17;
     d.fore = GREY;
     d.back = PALE;

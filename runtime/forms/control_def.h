@@ -20,6 +20,7 @@ enum Style : unsigned {
     S_SORTED = 1u << 6,     // list, combo
     S_NOSCROLL = 1u << 7,   // list without a scroll bar
     S_GROUP = 1u << 8,      // radio: the first of a new group (the radios after it, up to the next, are exclusive)
+    S_NOTABSTOP = 1u << 9,  // Tab passes it by; a click still focuses it
 };
 
 struct Rgb {

@@ -482,7 +482,7 @@ void ControlImpl::setEnabled(bool on)
 
 bool ControlImpl::tabStop() const
 {
-    return w_ && shown_ && !w_->testAttribute(Qt::WA_Disabled);
+    return w_ && shown_ && !w_->testAttribute(Qt::WA_Disabled) && !(style_ & S_NOTABSTOP);
 }
 
 // ---- Fonts and colours -------------------------------------------------------------------

@@ -23,7 +23,7 @@ std::vector<std::string> series(const std::string& kind, int first, int last)
 }
 
 // The controls the focus visits, in creation order: label cells, hidden and disabled controls
-// and the timer are passed over; the mark columns take part like every other control.
+// the timer and the two mark columns, which have no Tab stop, are passed over.
 std::vector<std::string> expectedRing()
 {
     const std::vector<std::vector<std::string>> groups = {
@@ -35,9 +35,9 @@ std::vector<std::string> expectedRing()
          "BUTTON21", "BUTTON25", "EDIT71", "RADIO1", "RADIO2", "BUTTON26", "BUTTON30", "BUTTON54", "COMBO10",
          "BUTTON68", "EDIT110", "EDIT112", "EDIT114"},
         series("EDIT", 115, 121), series("BUTTON", 69, 71),
-        {"LIST7", "CHECK17", "BUTTON72", "CHECK18", "CHECK19", "CHECK20"},
+        {"CHECK17", "BUTTON72", "CHECK18", "CHECK19", "CHECK20"},
         series("EDIT", 124, 141),
-        {"BUTTON117", "BUTTON132", "BUTTON136", "EDIT28", "BUTTON149", "COMBO13", "COMBO14", "LIST15"},
+        {"BUTTON117", "BUTTON132", "BUTTON136", "EDIT28", "BUTTON149", "COMBO13", "COMBO14"},
         series("EDIT", 172, 187), series("CHECK", 21, 24),
     };
     std::vector<std::string> ring;
