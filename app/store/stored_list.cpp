@@ -1,6 +1,5 @@
 #include "app/store/stored_list.h"
 
-#include <QString>
 #include <algorithm>
 #include <optional>
 
@@ -34,25 +33,20 @@ bool contains(const std::string& line, const std::string& wideText)
 
 std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted)
 {
-    // Put in the sorted list's own order first, so that each name lands at its end instead of
-    // shifting the rows after it.
-    std::vector<std::string> names = rt::listFiles(dataPath("SYO_DATA\\"));
-    std::vector<std::pair<QString, size_t>> keys;
-    keys.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        keys.emplace_back(QString::fromStdString(names[i]), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    // Sorted here in the list's own order, so the list takes them in one go and the names need
+    // not be read back from it.
+    const std::string folder = dataPath("SYO_DATA\\");
+    std::vector<std::string> names = rt::listFiles(folder);
+    rt::sortInListOrder(names);
     sorted.clearItems();
-    for (const auto& key : keys)
-        sorted.addItem(names[key.second]);
+    sorted.addItems(names);
     std::vector<std::string> paths;
-    for (int i = sorted.count() - 1; i >= 0; --i) {
+    paths.reserve(names.size());
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
         // A name that would lead out of SYO_DATA is no stored prescription.
-        const std::string path = storedPath(rt::trimBlanks(sorted.itemText(i)));
+        std::string path = storedPathIn(folder, rt::trimBlanks(*name));
         if (!path.empty())
-            paths.push_back(path);
+            paths.push_back(std::move(path));
     }
     return paths;
 }
@@ -60,14 +54,18 @@ std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted)
 void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
               std::vector<std::string> openPaths, double limit)
 {
+    // The rows go in together once the build ends: a list laid out again for each row would
+    // cost more than the rows themselves.
     FileListBuild build(std::move(doctors), std::move(openPaths), limit);
+    std::vector<std::string> rows;
     for (const std::string& path : paths) {
-        const std::optional<std::string> row = build.next(path);
+        std::optional<std::string> row = build.next(path);
         if (build.full())
             break;
         if (row)
-            list.addItem(*row);
+            rows.push_back(std::move(*row));
     }
+    list.addItems(rows);
 }
 
 void relistStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
