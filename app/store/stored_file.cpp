@@ -406,7 +406,9 @@ std::string storedPathIn(const std::string& folder, std::string_view fileName)
     if (fileName.empty() || fileName.find_first_of("/\\") != std::string_view::npos ||
         fileName == "." || fileName == "..")
         return {};
-    return folder + std::string(fileName);
+    std::string path;
+    path.reserve(folder.size() + fileName.size());
+    return path.append(folder).append(fileName);
 }
 
 std::string fileNameOf(std::string_view path)
