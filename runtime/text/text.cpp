@@ -444,7 +444,9 @@ std::string withoutLineBreaks(std::string_view utf8)
     return out;
 }
 
-std::string trimLeftBlanks(std::string_view utf8)
+namespace {
+
+std::string_view withoutLeftBlanks(std::string_view utf8)
 {
     size_t i = 0;
     while (i < utf8.size()) {
@@ -452,10 +454,10 @@ std::string trimLeftBlanks(std::string_view utf8)
         else if (utf8.substr(i, 3) == "\u3000") i += 3;
         else break;
     }
-    return std::string(utf8.substr(i));
+    return utf8.substr(i);
 }
 
-std::string trimRightBlanks(std::string_view utf8)
+std::string_view withoutRightBlanks(std::string_view utf8)
 {
     size_t e = utf8.size();
     while (e > 0) {
@@ -463,10 +465,16 @@ std::string trimRightBlanks(std::string_view utf8)
         else if (e >= 3 && utf8.substr(e - 3, 3) == "\u3000") e -= 3;
         else break;
     }
-    return std::string(utf8.substr(0, e));
+    return utf8.substr(0, e);
 }
 
-std::string trimBlanks(std::string_view utf8) { return trimRightBlanks(trimLeftBlanks(utf8)); }
+} // namespace
+
+std::string trimLeftBlanks(std::string_view utf8) { return std::string(withoutLeftBlanks(utf8)); }
+
+std::string trimRightBlanks(std::string_view utf8) { return std::string(withoutRightBlanks(utf8)); }
+
+std::string trimBlanks(std::string_view utf8) { return std::string(withoutRightBlanks(withoutLeftBlanks(utf8))); }
 
 double val(std::string_view utf8)
 {
