@@ -9,6 +9,7 @@
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
+#include "runtime/files/text_file.h"
 #include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 
@@ -23,10 +24,10 @@ std::string column(std::string_view value, int width)
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-// Line n (from 1) of the stored lines, empty when the file lacks it.
-std::string lineOf(const std::vector<std::string>& lines, int n)
+// Line n (from 1) of the stored file's lines, empty when the file lacks it.
+std::string lineOf(const std::vector<std::string_view>& lines, int n)
 {
-    return n >= 1 && static_cast<size_t>(n) <= lines.size() ? lines[n - 1] : std::string();
+    return n >= 1 && static_cast<size_t>(n) <= lines.size() ? rt::fromSjis(lines[n - 1]) : std::string();
 }
 
 // A number far outside the list (a damaged line) names no doctor, as one just past it does.
@@ -38,18 +39,37 @@ std::string doctorName(const std::vector<std::string>& doctors, const std::strin
     return doctors[static_cast<size_t>(rt::roundHalfAway(v) - 1)];
 }
 
-// The stored lines; nothing when the file is gone meanwhile, an empty list and `readable`
-// false when it cannot be read.
-std::optional<std::vector<std::string>> storedLinesOf(const std::string& path, bool& readable)
+// The status of a regular file at `path`; nothing for a missing file or anything else.
+std::optional<struct stat> regularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st;
+}
+
+std::string localTimeText(std::time_t t)
+{
+    std::tm tm{};
+    if (!::localtime_r(&t, &tm))
+        return {};
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm) ? std::string(text) : std::string();
+}
+
+// The stored file's bytes and time, read through one opening; nothing when it is gone, no bytes
+// and `readable` false when it is there but cannot be read.
+std::optional<rt::FileContent> storedFileOf(const std::string& path, bool& readable)
 {
     readable = true;
     try {
-        return readStoredPrescription(path);
-    } catch (const rt::Error& e) {
-        if (e.number() == rt::ERR_PATH && !rt::fileExists(path))
+        return rt::readFileIfPresent(path);
+    } catch (const rt::Error&) {
+        const std::optional<struct stat> st = regularFile(path);
+        if (!st)
             return std::nullopt;
         readable = false;
-        return std::vector<std::string>();
+        return rt::FileContent{{}, st->st_mtim.tv_sec};
     }
 }
 
@@ -85,33 +105,11 @@ std::optional<std::string> storedStatusMark(const std::string& storedFilePath)
     return "";
 }
 
-namespace {
-
-// The stored file, if it is one: its status read once serves both the check and the time.
-std::optional<struct stat> regularFile(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return st;
-}
-
-std::string localTimeText(const struct stat& st)
-{
-    std::tm tm{};
-    const std::time_t t = st.st_mtim.tv_sec;
-    if (!::localtime_r(&t, &tm))
-        return {};
-    char text[32];
-    return std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm) ? std::string(text) : std::string();
-}
-
-} // namespace
 
 std::string fileTimeText(const std::string& path)
 {
     const std::optional<struct stat> st = regularFile(path);
-    return st ? localTimeText(*st) : std::string();
+    return st ? localTimeText(st->st_mtim.tv_sec) : std::string();
 }
 
 std::vector<std::string> readDoctorNames()
@@ -167,14 +165,11 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
 {
     if (full_ || path.empty())
         return std::nullopt;
-    const std::optional<struct stat> file = regularFile(path);
+    bool readable = true;
+    const std::optional<rt::FileContent> file = storedFileOf(path, readable);
     if (!file)
         return std::nullopt;
-    bool readable = true;
-    const std::optional<std::vector<std::string>> read = storedLinesOf(path, readable);
-    if (!read)
-        return std::nullopt;
-    const std::vector<std::string>& lines = *read;
+    const std::vector<std::string_view> lines = rt::sjisLines(file->bytes);
     ++count_;
 
     FileListRow row;
@@ -186,7 +181,7 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
     row.issueDate = lineOf(lines, stored_line::ISSUE_DATE);
     row.doctor = doctorName(doctors_, lineOf(lines, stored_line::DOCTOR));
     row.remarks = lineOf(lines, stored_line::REMARK_FIRST);
-    row.fileTime = localTimeText(*file);
+    row.fileTime = localTimeText(file->modified);
     row.path = path;
     rt::pause(20);
     // An extras file that cannot be read gives no status mark.

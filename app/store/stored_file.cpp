@@ -293,9 +293,10 @@ void writeExtras(const std::string& path, const ExtrasItems& items)
 
 std::optional<ExtrasItems> readExtras(const std::string& path)
 {
-    if (!rt::fileExists(path))
+    const std::optional<rt::FileContent> file = rt::readFileIfPresent(path);
+    if (!file)
         return std::nullopt;
-    const std::vector<std::string> read = rt::readItems(path);
+    const std::vector<std::string> read = rt::parseItems(file->bytes);
     ExtrasItems items;
     for (size_t i = 0; i < items.size() && i < read.size(); ++i)
         items[i] = read[i];
@@ -396,16 +397,18 @@ std::string timeSuffix(int hours, int minutes, int seconds)
 
 std::string storedPath(std::string_view fileName)
 {
-    namespace fs = std::filesystem;
+    return storedPathIn(dataPath("SYO_DATA\\"), fileName);
+}
+
+std::string storedPathIn(const std::string& folder, std::string_view fileName)
+{
+    // Without a separator and other than "." or "..", the name can only lie in the folder itself.
     if (fileName.empty() || fileName.find_first_of("/\\") != std::string_view::npos ||
         fileName == "." || fileName == "..")
         return {};
-    const std::string folder = dataPath("SYO_DATA\\");
-    const std::string path = folder + std::string(fileName);
-    const fs::path parent = fs::path(path).lexically_normal().parent_path();
-    if (parent != fs::path(folder).lexically_normal().parent_path())
-        return {};
-    return path;
+    std::string path;
+    path.reserve(folder.size() + fileName.size());
+    return path.append(folder).append(fileName);
 }
 
 std::string fileNameOf(std::string_view path)

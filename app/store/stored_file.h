@@ -198,6 +198,8 @@ std::string timeSuffix(int hours, int minutes, int seconds);
 // DATA_ROOT + "SYO_DATA\" + fileName. Empty when the result would not lie directly in
 // SYO_DATA (a name holding a folder separator or naming "." or "..").
 std::string storedPath(std::string_view fileName);
+// The same with the folder, DATA_ROOT + "SYO_DATA\", formed once by the caller.
+std::string storedPathIn(const std::string& folder, std::string_view fileName);
 
 // The file name with its extension, without the folder ("/" or "\" ends it).
 std::string fileNameOf(std::string_view path);

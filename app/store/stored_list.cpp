@@ -1,6 +1,5 @@
 #include "app/store/stored_list.h"
 
-#include <QString>
 #include <algorithm>
 #include <optional>
 
@@ -32,42 +31,58 @@ bool contains(const std::string& line, const std::string& wideText)
 
 } // namespace
 
-std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted)
+StoredFilesNewestFirst::StoredFilesNewestFirst(rt::Control& sorted)
+    : folder_(dataPath("SYO_DATA\\")), names_(rt::listFiles(folder_))
 {
-    // Put in the sorted list's own order first, so that each name lands at its end instead of
-    // shifting the rows after it.
-    std::vector<std::string> names = rt::listFiles(dataPath("SYO_DATA\\"));
-    std::vector<std::pair<QString, size_t>> keys;
-    keys.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        keys.emplace_back(QString::fromStdString(names[i]), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    // Sorted here in the list's own order, so the list takes them in one go and the names need
+    // not be read back from it.
+    rt::sortInListOrder(names_);
     sorted.clearItems();
-    for (const auto& key : keys)
-        sorted.addItem(names[key.second]);
-    std::vector<std::string> paths;
-    for (int i = sorted.count() - 1; i >= 0; --i) {
-        // A name that would lead out of SYO_DATA is no stored prescription.
-        const std::string path = storedPath(rt::trimBlanks(sorted.itemText(i)));
-        if (!path.empty())
-            paths.push_back(path);
-    }
-    return paths;
+    sorted.addItems(names_);
+    left_ = names_.size();
 }
+
+std::optional<std::string> StoredFilesNewestFirst::next()
+{
+    while (left_ > 0) {
+        // A name that would lead out of SYO_DATA is no stored prescription.
+        std::string path = storedPathIn(folder_, rt::trimBlanks(names_[--left_]));
+        if (!path.empty())
+            return path;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Rows for the stored files whose paths `nextPath` gives, in that order, appended to `list` up
+// to `limit` rows. They go in together once the build ends: a list laid out again for each row
+// would cost more than the rows themselves.
+template <class NextPath>
+void appendRows(rt::Control& list, NextPath nextPath, std::vector<std::string> doctors,
+                std::vector<std::string> openPaths, double limit)
+{
+    FileListBuild build(std::move(doctors), std::move(openPaths), limit);
+    std::vector<std::string> rows;
+    while (const std::optional<std::string> path = nextPath()) {
+        std::optional<std::string> row = build.next(*path);
+        if (build.full())
+            break;
+        if (row)
+            rows.push_back(std::move(*row));
+    }
+    list.addItems(rows);
+}
+
+} // namespace
 
 void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
               std::vector<std::string> openPaths, double limit)
 {
-    FileListBuild build(std::move(doctors), std::move(openPaths), limit);
-    for (const std::string& path : paths) {
-        const std::optional<std::string> row = build.next(path);
-        if (build.full())
-            break;
-        if (row)
-            list.addItem(*row);
-    }
+    size_t at = 0;
+    appendRows(
+        list, [&]() -> std::optional<std::string> { return at < paths.size() ? std::optional(paths[at++]) : std::nullopt; },
+        std::move(doctors), std::move(openPaths), limit);
 }
 
 void relistStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
@@ -75,7 +90,8 @@ void relistStored(rt::Form& form, const char* list, const char* sorted, std::vec
 {
     rt::Control& rows = form.control(list);
     rows.clearItems();
-    listRows(rows, storedFilesNewestFirst(form.control(sorted)), std::move(doctors), std::move(openPaths), limit);
+    StoredFilesNewestFirst files(form.control(sorted));
+    appendRows(rows, [&] { return files.next(); }, std::move(doctors), std::move(openPaths), limit);
 }
 
 std::vector<std::string> fillDoctorChoice(rt::Form& form, const char* combo)
@@ -156,13 +172,14 @@ bool storedLinesMatch(const std::vector<std::string>& lines, int mode, const std
     return false;
 }
 
-std::vector<std::string> searchHits(const std::vector<std::string>& paths, int mode, const std::string& text,
-                                    size_t maxHits)
+std::vector<std::string> searchHits(StoredFilesNewestFirst files, int mode, const std::string& text, size_t maxHits)
 {
     std::vector<std::string> hits;
-    for (const std::string& path : paths) {
-        if (hits.size() >= maxHits)
+    while (hits.size() < maxHits) {
+        const std::optional<std::string> next = files.next();
+        if (!next)
             break;
+        const std::string& path = *next;
         if (!rt::fileExists(path))
             continue;
         std::vector<std::string> lines;
@@ -180,7 +197,7 @@ void relistHits(rt::Form& form, const char* list, const char* sorted, int mode, 
     std::vector<std::string> doctors = readDoctorNames();
     rt::Control& rows = form.control(list);
     rows.clearItems();
-    const std::vector<std::string> hits = searchHits(storedFilesNewestFirst(form.control(sorted)), mode, text, maxHits);
+    const std::vector<std::string> hits = searchHits(StoredFilesNewestFirst(form.control(sorted)), mode, text, maxHits);
     if (!hits.empty())
         listRows(rows, hits, std::move(doctors), std::move(openPaths), limit);
 }

@@ -19,10 +19,20 @@ class Picture;
 
 namespace palvex {
 
-// The files of SYO_DATA, put into the sorted working list `sorted` (emptied first), as paths
-// from the last name to the first: the newest issue date first. A name that would lead out of
-// SYO_DATA is passed over.
-std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted);
+// The files of SYO_DATA, put into the sorted working list `sorted` (emptied first), walked as
+// paths from the last name to the first: the newest issue date first. A name that would lead
+// out of SYO_DATA is passed over. A path is formed only for the files a walk reaches.
+class StoredFilesNewestFirst {
+public:
+    explicit StoredFilesNewestFirst(rt::Control& sorted);
+    // The next file's path; nothing once the first name is passed.
+    std::optional<std::string> next();
+
+private:
+    std::string folder_;
+    std::vector<std::string> names_;
+    size_t left_;
+};
 
 // Rows for the stored files at `paths`, in that order, appended to `list` up to `limit` rows.
 void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
@@ -63,10 +73,9 @@ inline constexpr int BY_DOCTOR = 6;   // line 28 equals the doctor index
 // Whether the stored lines pass the criterion of the mode.
 bool storedLinesMatch(const std::vector<std::string>& lines, int mode, const std::string& text);
 
-// The paths among `paths` (in that order) whose stored file exists and matches; the walk ends
-// once `maxHits` are found.
-std::vector<std::string> searchHits(const std::vector<std::string>& paths, int mode, const std::string& text,
-                                    size_t maxHits);
+// The paths of the stored files (newest first) that exist and match; the walk ends once
+// `maxHits` are found.
+std::vector<std::string> searchHits(StoredFilesNewestFirst files, int mode, const std::string& text, size_t maxHits);
 
 // `list` emptied and refilled with the rows of the stored files that pass the criterion,
 // newest first: at most `maxHits` files and `limit` rows.

@@ -5,18 +5,22 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rt {
 
-std::string readFileBytes(const std::string& path)
+namespace {
+
+[[noreturn]] void failRead(const std::string& path, int err)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        noteReadFailure(path, errorNumberForErrno(err));
-        throwFileError(err, path);
-    }
+    noteReadFailure(path, errorNumberForErrno(err));
+    throwFileError(err, path);
+}
+
+// The rest of an open file, closed afterwards.
+std::string readOpen(int fd, const std::string& path)
+{
     std::string bytes;
     char buf[65536];
     for (;;) {
@@ -25,8 +29,7 @@ std::string readFileBytes(const std::string& path)
         if (r < 0) {
             int err = errno;
             ::close(fd);
-            noteReadFailure(path, errorNumberForErrno(err));
-            throwFileError(err, path);
+            failRead(path, err);
         }
         if (r == 0) break;
         bytes.append(buf, static_cast<size_t>(r));
@@ -34,6 +37,37 @@ std::string readFileBytes(const std::string& path)
     ::close(fd);
     noteReadSuccess(path);
     return bytes;
+}
+
+} // namespace
+
+std::string readFileBytes(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) failRead(path, errno);
+    return readOpen(fd, path);
+}
+
+std::optional<FileContent> readFileIfPresent(const std::string& path)
+{
+    // Not blocking, so that a pipe or device under the name is passed over, not waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        const int err = errno;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        failRead(path, err);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    FileContent content;
+    content.modified = st.st_mtim.tv_sec;
+    content.bytes = readOpen(fd, path);
+    return content;
 }
 
 void writeFileBytes(const std::string& path, std::string_view bytes)
@@ -63,16 +97,23 @@ void writeFileBytes(const std::string& path, std::string_view bytes)
 
 std::vector<std::string> readLines(const std::string& path)
 {
-    std::string bytes = readFileBytes(path);
+    const std::string bytes = readFileBytes(path);
     std::vector<std::string> lines;
+    for (std::string_view line : sjisLines(bytes)) lines.push_back(fromSjis(line));
+    return lines;
+}
+
+std::vector<std::string_view> sjisLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
     size_t from = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-        lines.push_back(fromSjis(std::string_view(bytes).substr(from, i - from)));
+        lines.push_back(bytes.substr(from, i - from));
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         from = i + 1;
     }
-    if (from < bytes.size()) lines.push_back(fromSjis(std::string_view(bytes).substr(from)));
+    if (from < bytes.size()) lines.push_back(bytes.substr(from));
     return lines;
 }
 

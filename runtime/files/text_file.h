@@ -1,5 +1,7 @@
 #pragma once
 // Sequential text files: CP932 on disk, CR LF line ends, always read and written whole.
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,8 @@ namespace rt {
 // Every line of the file. A line ends at CR LF, at a lone CR or at a bare LF; a last line
 // without an end counts. A missing file is error 63.
 std::vector<std::string> readLines(const std::string& path);
+// The lines of bytes read from a file, by the same rules, still in CP932.
+std::vector<std::string_view> sjisLines(std::string_view bytes);
 
 // Rewrites the file whole (created when missing), each line followed by CR LF. The room for the
 // new text is taken first: a full disk leaves the file as it was.
@@ -32,6 +36,14 @@ void writeItemLines(const std::string& path, const std::vector<std::vector<std::
 
 // The file's raw bytes, error 63 when missing; and a whole rewrite of raw bytes.
 std::string readFileBytes(const std::string& path);
+
+// A regular file read through one opening, with the time of its last write. Nothing when no
+// regular file is there (missing, a folder, a device); other failures throw as readFileBytes.
+struct FileContent {
+    std::string bytes;
+    std::time_t modified = 0;
+};
+std::optional<FileContent> readFileIfPresent(const std::string& path);
 void writeFileBytes(const std::string& path, std::string_view bytes);
 
 } // namespace rt

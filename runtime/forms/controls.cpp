@@ -652,6 +652,30 @@ void ControlImpl::addItem(const std::string& utf8)
     coding_ = false;
 }
 
+void ControlImpl::addItems(const std::vector<std::string>& utf8)
+{
+    // Into a combo or among items already there, each finds its own place.
+    if (!list_ || ((style_ & S_SORTED) && list_->count() > 0)) {
+        for (const std::string& t : utf8)
+            addItem(t);
+        return;
+    }
+    std::vector<const std::string*> order;
+    order.reserve(utf8.size());
+    for (const std::string& t : utf8)
+        order.push_back(&t);
+    const auto before = [](const std::string* a, const std::string* b) { return listOrderBefore(*a, *b); };
+    if ((style_ & S_SORTED) && !std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(order.size()));
+    for (const std::string* t : order)
+        texts.push_back(qs(*t));
+    coding_ = true;
+    list_->addItems(texts);
+    coding_ = false;
+}
+
 void ControlImpl::clearItems()
 {
     coding_ = true;
@@ -976,3 +1000,89 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
 }
 
 } // namespace rt::detail
+
+namespace rt {
+
+namespace {
+
+// Texts of plain ASCII, the common case, are ordered without conversion: folding A-Z is all
+// that Qt's case-insensitive order does to them.
+bool plainAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+int compareFoldedAscii(std::string_view a, std::string_view b)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (const char x = fold(a[i]), y = fold(b[i]); x != y)
+            return x < y ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+QString qsView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// `items` sorted by `compareAt` (of two indices; below, at or above zero), equal ones keeping
+// their order, and moved into place without a second copy of the list.
+template <class CompareAt>
+void sortStable(std::vector<std::string>& items, CompareAt compareAt)
+{
+    std::vector<uint32_t> order(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = compareAt(a, b);
+        return c < 0 || (c == 0 && a < b);
+    });
+    std::vector<bool> placed(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (placed[k])
+            continue;
+        std::string first = std::move(items[k]);
+        size_t j = k;
+        for (; order[j] != k; j = order[j]) {
+            items[j] = std::move(items[order[j]]);
+            placed[j] = true;
+        }
+        items[j] = std::move(first);
+        placed[j] = true;
+    }
+}
+
+} // namespace
+
+bool listOrderBefore(std::string_view a, std::string_view b)
+{
+    if (plainAscii(a) && plainAscii(b))
+        return compareFoldedAscii(a, b) < 0;
+    return QString::compare(qsView(a), qsView(b), Qt::CaseInsensitive) < 0;
+}
+
+void sortInListOrder(std::vector<std::string>& items)
+{
+    // Each text folded or converted once, not at every comparison.
+    if (std::all_of(items.begin(), items.end(), [](const std::string& s) { return plainAscii(s); })) {
+        size_t total = 0;
+        for (const std::string& s : items)
+            total += s.size();
+        std::string folded(total, '\0');
+        std::vector<std::string_view> keys;
+        keys.reserve(items.size());
+        char* at = folded.data();
+        for (const std::string& s : items) {
+            std::transform(s.begin(), s.end(), at, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            keys.emplace_back(at, s.size());
+            at += s.size();
+        }
+        sortStable(items, [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]); });
+        return;
+    }
+    std::vector<QString> keys;
+    keys.reserve(items.size());
+    for (const std::string& s : items)
+        keys.push_back(qsView(s));
+    sortStable(items, [&](uint32_t a, uint32_t b) { return QString::compare(keys[a], keys[b], Qt::CaseInsensitive); });
+}
+
+} // namespace rt

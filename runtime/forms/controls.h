@@ -50,6 +50,7 @@ public:
 
     int count() const override;
     void addItem(const std::string& utf8) override;
+    void addItems(const std::vector<std::string>& utf8) override;
     void clearItems() override;
     std::string itemText(int index) const override;
     void setItemText(int index, const std::string& utf8) override;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/forms/control_def.h"
@@ -50,6 +51,8 @@ public:
     // after leaving the box with no item chosen.
     virtual int count() const = 0;
     virtual void addItem(const std::string& utf8) = 0;
+    // Each item where addItem would put it, the box laid out once for all of them.
+    virtual void addItems(const std::vector<std::string>& utf8) = 0;
     virtual void clearItems() = 0;
     virtual std::string itemText(int index) const = 0;   // out of range: ""
     virtual void setItemText(int index, const std::string& utf8) = 0;
@@ -113,6 +116,11 @@ public:
     virtual Control* focusedControl() = 0;                    // nullptr: the form itself, or elsewhere
     virtual std::vector<Control*> controls() = 0;             // creation order
 };
+
+// The order a sorted list or combo box keeps: case-insensitive, an item after the equal ones.
+bool listOrderBefore(std::string_view a, std::string_view b);
+// `items` put in that order.
+void sortInListOrder(std::vector<std::string>& items);
 
 // Builds a form from its definition: hidden, with its START event queued (when a procedure is
 // registered). The form stays registered for findForm until it is destroyed.

@@ -190,9 +190,22 @@ struct Printer::Impl {
     bool bold = false;
     Rgb textColour{0, 0, 0};
     int penWidth = -1;            // -1: one device pixel
+    // The face the painter holds and its ascent, kept until the face, size or weight changes:
+    // a form sets them a few times and draws many texts.
+    bool fontApplied = false;
+    double ascent = 0;
 
     double px(int units) const { return units * scale; }
     QPointF at(int x, int y) const { return QPointF(px(x), px(y)); }
+
+    void applyFont()
+    {
+        if (fontApplied)
+            return;
+        painter.setFont(font());
+        ascent = QFontMetricsF(painter.font(), &printer).ascent();
+        fontApplied = true;
+    }
 
     QFont font() const
     {
@@ -276,6 +289,7 @@ void Printer::beginDocument(const std::string& name)
     if (!d->painter.begin(&d->printer))
         throw Error(d->toFile() ? ERR_ACCESS : ERR_PRINTER, "cannot begin the document");
     d->open = true;
+    d->fontApplied = false;
     d->scale = d->printer.resolution() / 1000.0;
     d->painter.setBackgroundMode(Qt::TransparentMode);
 }
@@ -313,9 +327,23 @@ void Printer::abort()
 
 bool Printer::active() const { return d->open; }
 
-void Printer::setFontFace(const std::string& face) { d->face = face; }
-void Printer::setFontSize(int points) { d->points = points; }
-void Printer::setBold(bool on) { d->bold = on; }
+void Printer::setFontFace(const std::string& face)
+{
+    d->fontApplied = d->fontApplied && face == d->face;
+    d->face = face;
+}
+
+void Printer::setFontSize(int points)
+{
+    d->fontApplied = d->fontApplied && points == d->points;
+    d->points = points;
+}
+
+void Printer::setBold(bool on)
+{
+    d->fontApplied = d->fontApplied && on == d->bold;
+    d->bold = on;
+}
 void Printer::setTextColour(Rgb colour) { d->textColour = colour; }
 void Printer::setPenWidth(int thousandths) { d->penWidth = thousandths; }
 
@@ -323,11 +351,9 @@ void Printer::text(int x, int y, const std::string& utf8)
 {
     if (!d->open || utf8.empty())
         return;
-    const QFont f = d->font();
-    d->painter.setFont(f);
-    const QFontMetricsF metrics(d->painter.font(), &d->printer);
+    d->applyFont();
     d->painter.setPen(qcolour(d->textColour));
-    d->painter.drawText(QPointF(d->px(x), d->px(y) + metrics.ascent()), QString::fromStdString(utf8));
+    d->painter.drawText(QPointF(d->px(x), d->px(y) + d->ascent), QString::fromStdString(utf8));
 }
 
 void Printer::line(int x1, int y1, int x2, int y2, Rgb colour, LineStyle style)

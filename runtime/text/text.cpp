@@ -2,6 +2,7 @@
 
 #include "runtime/error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -358,11 +359,26 @@ std::optional<std::string> firstUnencodable(std::string_view utf8)
     return std::nullopt;
 }
 
-int lenB(std::string_view utf8) { return static_cast<int>(segment(utf8).sjis.size()); }
+namespace {
+
+// A text of plain ASCII is its own CP932, a byte a character: no need to cut it into characters.
+bool plainAscii(std::string_view utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+int lenB(std::string_view utf8)
+{
+    if (plainAscii(utf8)) return static_cast<int>(utf8.size());
+    return static_cast<int>(segment(utf8).sjis.size());
+}
 
 std::string leftB(std::string_view utf8, int bytes)
 {
     requireNonNegative(bytes, "length");
+    if (plainAscii(utf8)) return std::string(utf8.substr(0, static_cast<size_t>(bytes)));
     return window(utf8, segment(utf8), 0, bytes);
 }
 
@@ -377,6 +393,11 @@ std::string rightB(std::string_view utf8, int bytes)
 std::string midB(std::string_view utf8, int start, int bytes)
 {
     if (start < 1) throw Error(ERR_INVALID_CALL, "start before the text");
+    if (plainAscii(utf8)) {
+        const size_t from = static_cast<size_t>(start - 1);
+        if (from >= utf8.size()) return {};
+        return std::string(utf8.substr(from, bytes < 0 ? std::string_view::npos : static_cast<size_t>(bytes)));
+    }
     Segmented s = segment(utf8);
     long long from = start - 1;
     long long to = bytes < 0 ? static_cast<long long>(s.sjis.size()) : from + bytes;
@@ -423,7 +444,9 @@ std::string withoutLineBreaks(std::string_view utf8)
     return out;
 }
 
-std::string trimLeftBlanks(std::string_view utf8)
+namespace {
+
+std::string_view withoutLeftBlanks(std::string_view utf8)
 {
     size_t i = 0;
     while (i < utf8.size()) {
@@ -431,10 +454,10 @@ std::string trimLeftBlanks(std::string_view utf8)
         else if (utf8.substr(i, 3) == "\u3000") i += 3;
         else break;
     }
-    return std::string(utf8.substr(i));
+    return utf8.substr(i);
 }
 
-std::string trimRightBlanks(std::string_view utf8)
+std::string_view withoutRightBlanks(std::string_view utf8)
 {
     size_t e = utf8.size();
     while (e > 0) {
@@ -442,10 +465,16 @@ std::string trimRightBlanks(std::string_view utf8)
         else if (e >= 3 && utf8.substr(e - 3, 3) == "\u3000") e -= 3;
         else break;
     }
-    return std::string(utf8.substr(0, e));
+    return utf8.substr(0, e);
 }
 
-std::string trimBlanks(std::string_view utf8) { return trimRightBlanks(trimLeftBlanks(utf8)); }
+} // namespace
+
+std::string trimLeftBlanks(std::string_view utf8) { return std::string(withoutLeftBlanks(utf8)); }
+
+std::string trimRightBlanks(std::string_view utf8) { return std::string(withoutRightBlanks(utf8)); }
+
+std::string trimBlanks(std::string_view utf8) { return std::string(withoutRightBlanks(withoutLeftBlanks(utf8))); }
 
 double val(std::string_view utf8)
 {

@@ -167,6 +167,50 @@ TEST(Controls, SortedListAndRowTextSetInPlace)
     EXPECT_EQ(l.listIndex(), 1);
 }
 
+TEST(Controls, ItemsAddedTogetherLandWhereOneByOneWouldPutThem)
+{
+    Harness h;
+    auto form = h.build(testForm(), false);
+    Control& sorted = form->control("LIST2");
+    Control& plain = form->control("LIST1");
+    const auto items = [](Control& l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l.count(); ++i)
+            out.push_back(l.itemText(i));
+        return out;
+    };
+    // Case-only twins keep their order; "_" sits between the capitals and the small letters
+    // unless folded; full-width letters fold too; kanji and kana order by their code.
+    const std::vector<std::vector<std::string>> tables = {
+        {"b.txt", "B_1.txt", "a.txt", "_z.txt", "Ab.txt", "aB.txt", "AB.txt", "a", "", "10", "9"},
+        {"2024_06_03_山田(1).txt", "2024_06_03_やまだ.txt", "2024_06_03_Ｙａｍａ.txt", "2024_06_03_ｙＡＭＡ.txt",
+         "2024_06_03_yama.txt", "2024_06_02_佐藤.txt", "2024_06_03_YAMA.txt", "2024_06_03_ﾔﾏﾀﾞ.txt"},
+    };
+    for (const std::vector<std::string>& names : tables) {
+        sorted.clearItems();
+        for (const std::string& n : names)
+            sorted.addItem(n);
+        const std::vector<std::string> oneByOne = items(sorted);
+        sorted.clearItems();
+        sorted.addItems(names);
+        EXPECT_EQ(items(sorted), oneByOne);
+        std::vector<std::string> byRuntime = names;
+        sortInListOrder(byRuntime);
+        EXPECT_EQ(byRuntime, oneByOne);
+        for (size_t i = 1; i < oneByOne.size(); ++i)
+            EXPECT_FALSE(listOrderBefore(oneByOne[i], oneByOne[i - 1])) << oneByOne[i];
+        // Into a list that holds items already, each finds its place among them.
+        sorted.clearItems();
+        sorted.addItem(names[1]);
+        sorted.addItems(std::vector<std::string>(names.begin() + 2, names.end()));
+        sorted.addItems({names[0]});
+        EXPECT_EQ(items(sorted), oneByOne);
+        plain.clearItems();
+        plain.addItems(names);
+        EXPECT_EQ(items(plain), names);
+    }
+}
+
 TEST(Controls, TopIndexOfAListWithoutScrollBar)
 {
     Harness h;
