@@ -1,6 +1,7 @@
 #include "app/store/stored_list.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "app/core/mainform_start.h"
@@ -56,20 +57,28 @@ std::optional<std::string> StoredFilesNewestFirst::next()
 namespace {
 
 // Rows for the stored files whose paths `nextPath` gives, in that order, appended to `list` up
-// to `limit` rows. They go in together once the build ends: a list laid out again for each row
-// would cost more than the rows themselves.
+// to `limit` rows. They go in a handful at a time, a few times a second: the user sees the list
+// grow during a long build, and the list is not laid out again for every row.
 template <class NextPath>
 void appendRows(rt::Control& list, NextPath nextPath, std::vector<std::string> doctors,
                 std::vector<std::string> openPaths, double limit)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kShowEvery = std::chrono::milliseconds(250);
     FileListBuild build(std::move(doctors), std::move(openPaths), limit);
     std::vector<std::string> rows;
+    auto shown = Clock::now();
     while (const std::optional<std::string> path = nextPath()) {
         std::optional<std::string> row = build.next(*path);
         if (build.full())
             break;
         if (row)
             rows.push_back(std::move(*row));
+        if (!rows.empty() && Clock::now() - shown >= kShowEvery) {
+            list.addItems(rows);
+            rows.clear();
+            shown = Clock::now();
+        }
     }
     list.addItems(rows);
 }

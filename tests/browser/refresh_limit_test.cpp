@@ -1,7 +1,10 @@
 // The automatic refresh while no search or row choice holds the list, and the row limit.
 #include <QApplication>
+#include <algorithm>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "app/core/module.h"
@@ -9,6 +12,7 @@
 #include "app/store/file_list_row.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
+#include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 #include "tests/browser/browser_fixture.h"
 
@@ -144,6 +148,21 @@ TEST_F(LimitMany, OtherLimitLeavesTheMarkedRadio)
     for (const char* radio : {"RADIO4", "RADIO5", "RADIO6", "RADIO12"})
         EXPECT_FALSE(ctl(radio).checked()) << radio;
     EXPECT_EQ(ctl("LIST3").count(), 50);
+}
+
+// With the pauses taking their real time, the rows show a few at a time while the build goes
+// on, not all at once at its end.
+TEST_F(LimitMany, TheListGrowsWhileItIsBuilt)
+{
+    std::vector<int> shown;
+    rt::setPauseHook([&](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        if (rt::Form* f = rt::findForm("FORM5"))
+            shown.push_back(f->control("LIST3").count());
+    });
+    openForm5();
+    ASSERT_EQ(ctl("LIST3").count(), 100);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int n) { return n > 0 && n < 100; }));
 }
 
 TEST_F(Limit, ZeroOrNoNumberListsNothing)
