@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app/core/mainform_start.h"
@@ -57,8 +58,11 @@ std::vector<std::string> storedFilesNewestFirst(rt::Control& sorted)
     return paths;
 }
 
-void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
-              std::vector<std::string> openPaths, double limit)
+namespace {
+
+// Each row of the stored files at `paths`, in that order, up to `limit` rows, handed to `take`.
+void buildRows(const std::vector<std::string>& paths, std::vector<std::string> doctors,
+               std::vector<std::string> openPaths, double limit, const std::function<void(const std::string&)>& take)
 {
     FileListBuild build(std::move(doctors), std::move(openPaths), limit);
     for (const std::string& path : paths) {
@@ -66,8 +70,26 @@ void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vec
         if (build.full())
             break;
         if (row)
-            list.addItem(*row);
+            take(*row);
     }
+}
+
+bool holdsItems(rt::Control& list, const std::vector<std::string>& items)
+{
+    if (list.count() != int(items.size()))
+        return false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (list.itemText(int(i)) != items[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vector<std::string> doctors,
+              std::vector<std::string> openPaths, double limit)
+{
+    buildRows(paths, std::move(doctors), std::move(openPaths), limit, [&](const std::string& row) { list.addItem(row); });
 }
 
 void relistStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
@@ -76,6 +98,26 @@ void relistStored(rt::Form& form, const char* list, const char* sorted, std::vec
     rt::Control& rows = form.control(list);
     rows.clearItems();
     listRows(rows, storedFilesNewestFirst(form.control(sorted)), std::move(doctors), std::move(openPaths), limit);
+}
+
+void refreshStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
+                   std::vector<std::string> openPaths, double limit)
+{
+    std::vector<std::string> built;
+    buildRows(storedFilesNewestFirst(form.control(sorted)), std::move(doctors), std::move(openPaths), limit,
+              [&](const std::string& row) { built.push_back(row); });
+    rt::Control& rows = form.control(list);
+    if (!holdsItems(rows, built)) {
+        rows.clearItems();
+        for (const std::string& row : built)
+            rows.addItem(row);
+        return;
+    }
+    // The same rows: the list stays laid out as it is, only back at its start as if refilled.
+    if (rows.listIndex() >= 0)
+        rows.setListIndex(-1);
+    if (rows.count() > 0 && rows.topIndex() != 0)
+        rows.setTopIndex(0);
 }
 
 std::vector<std::string> fillDoctorChoice(rt::Form& form, const char* combo)
