@@ -185,7 +185,7 @@ void SAIHYOUJI()
     rt::Control& combo = f.control("COMBO11");
     if (combo.count() > 0)
         combo.setListIndex(0);
-    relistStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
+    refreshStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
 }
 
 void registerBrowserProcedures()

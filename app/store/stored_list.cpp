@@ -56,31 +56,51 @@ std::optional<std::string> StoredFilesNewestFirst::next()
 
 namespace {
 
-// Rows for the stored files whose paths `nextPath` gives, in that order, appended to `list` up
-// to `limit` rows. They go in a handful at a time, a few times a second: the user sees the list
-// grow during a long build, and the list is not laid out again for every row.
+// Each row of the stored files whose paths `nextPath` gives, in that order, up to `limit`
+// rows, handed to `take`.
+template <class NextPath, class Take>
+void buildRows(NextPath nextPath, std::vector<std::string> doctors, std::vector<std::string> openPaths,
+               double limit, Take take)
+{
+    FileListBuild build(std::move(doctors), std::move(openPaths), limit);
+    while (const std::optional<std::string> path = nextPath()) {
+        std::optional<std::string> row = build.next(*path);
+        if (build.full())
+            break;
+        if (row)
+            take(std::move(*row));
+    }
+}
+
+// The rows appended to `list` a handful at a time, a few times a second: the user sees the
+// list grow during a long build, and the list is not laid out again for every row.
 template <class NextPath>
 void appendRows(rt::Control& list, NextPath nextPath, std::vector<std::string> doctors,
                 std::vector<std::string> openPaths, double limit)
 {
     using Clock = std::chrono::steady_clock;
     constexpr auto kShowEvery = std::chrono::milliseconds(250);
-    FileListBuild build(std::move(doctors), std::move(openPaths), limit);
     std::vector<std::string> rows;
     auto shown = Clock::now();
-    while (const std::optional<std::string> path = nextPath()) {
-        std::optional<std::string> row = build.next(*path);
-        if (build.full())
-            break;
-        if (row)
-            rows.push_back(std::move(*row));
-        if (!rows.empty() && Clock::now() - shown >= kShowEvery) {
+    buildRows(nextPath, std::move(doctors), std::move(openPaths), limit, [&](std::string row) {
+        rows.push_back(std::move(row));
+        if (Clock::now() - shown >= kShowEvery) {
             list.addItems(rows);
             rows.clear();
             shown = Clock::now();
         }
-    }
+    });
     list.addItems(rows);
+}
+
+bool holdsItems(rt::Control& list, const std::vector<std::string>& items)
+{
+    if (list.count() != int(items.size()))
+        return false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (list.itemText(int(i)) != items[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -101,6 +121,26 @@ void relistStored(rt::Form& form, const char* list, const char* sorted, std::vec
     rows.clearItems();
     StoredFilesNewestFirst files(form.control(sorted));
     appendRows(rows, [&] { return files.next(); }, std::move(doctors), std::move(openPaths), limit);
+}
+
+void refreshStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
+                   std::vector<std::string> openPaths, double limit)
+{
+    std::vector<std::string> built;
+    StoredFilesNewestFirst files(form.control(sorted));
+    buildRows([&] { return files.next(); }, std::move(doctors), std::move(openPaths), limit,
+              [&](std::string row) { built.push_back(std::move(row)); });
+    rt::Control& rows = form.control(list);
+    if (!holdsItems(rows, built)) {
+        rows.clearItems();
+        rows.addItems(built);
+        return;
+    }
+    // The same rows: the list stays laid out as it is, only back at its start as if refilled.
+    if (rows.listIndex() >= 0)
+        rows.setListIndex(-1);
+    if (rows.count() > 0 && rows.topIndex() != 0)
+        rows.setTopIndex(0);
 }
 
 std::vector<std::string> fillDoctorChoice(rt::Form& form, const char* combo)

@@ -43,6 +43,12 @@ void listRows(rt::Control& list, const std::vector<std::string>& paths, std::vec
 void relistStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
                   std::vector<std::string> openPaths, double limit);
 
+// As relistStored, for a refresh: the rows are all built first and replace the shown ones only
+// when they differ, so that a refresh that finds nothing changed leaves the list as it is
+// shown, apart from its selection and scroll position, which return to the start.
+void refreshStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
+                   std::vector<std::string> openPaths, double limit);
+
 // The doctor choice `combo` emptied to its blank item and the doctor names, which it returns.
 // Nothing is chosen.
 std::vector<std::string> fillDoctorChoice(rt::Form& form, const char* combo);

@@ -1,5 +1,6 @@
 #include "runtime/forms/events.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -61,6 +62,8 @@ struct State {
     bool ticking = false;           // a loop-paced timer is posting its tick
     unsigned activity = 0;          // events seen that a pass may have to answer
     QEventLoop* idleWait = nullptr; // the main loop blocked while nothing happens
+    int pausing = 0;                // pauses running
+    std::vector<QPointer<QObject>> heldRepaints;   // our own repaints a pause held back
 };
 
 State& st()
@@ -378,6 +381,8 @@ public:
 
 void watchActivity() { detail::installAppFilter<ActivityWatch>(); }
 
+void releaseRepaints();
+
 void postTicks()
 {
     auto& s = st();
@@ -424,6 +429,7 @@ void processMessages()
     if (!QCoreApplication::instance())
         return;
     watchActivity();
+    releaseRepaints();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     postTicks();
 }
@@ -435,18 +441,12 @@ void setPauseHook(std::function<void(int)> hook)
 
 namespace {
 
-// Our own changes wait to be painted until the pause is over, as they would have without it:
-// a build that adds a row per pause would otherwise repaint its list fifty times a second.
-// What the window system asks for (an exposed window) is painted at once, and brings the
-// changes along.
+// Our own changes wait to be painted until no pause runs, as they would have without it: a
+// build that adds a row per pause would otherwise repaint its list fifty times a second, and
+// asking again at each pause's end would only hand the request to the next pause. What the
+// window system asks for (an exposed window) is painted at once, and brings the changes along.
 class HoldOwnRepaints : public QObject {
 public:
-    ~HoldOwnRepaints() override
-    {
-        for (const QPointer<QObject>& w : held_)
-            if (w)
-                QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-    }
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         switch (ev->type()) {
@@ -459,8 +459,8 @@ public:
                 exposing_ = false;
                 return false;
             }
-            if (std::find(held_.begin(), held_.end(), obj) == held_.end())
-                held_.emplace_back(obj);
+            if (auto& held = st().heldRepaints; std::find(held.begin(), held.end(), obj) == held.end())
+                held.emplace_back(obj);
             return true;
         default:
             return false;
@@ -468,9 +468,32 @@ public:
     }
 
 private:
-    std::vector<QPointer<QObject>> held_;
     bool exposing_ = false;
 };
+
+// The held repaints asked for again, once the procedure that paused has let a loop take over.
+void releaseRepaints()
+{
+    auto& s = st();
+    if (s.pausing || s.heldRepaints.empty())
+        return;
+    const std::vector<QPointer<QObject>> held = std::move(s.heldRepaints);
+    s.heldRepaints.clear();
+    for (const QPointer<QObject>& w : held)
+        if (w)
+            QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+// Any loop about to wait (a dialog's too) paints what a pause held back.
+void releaseRepaintsBeforeWaits()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d || watched == d)
+        return;
+    watched = d;
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, releaseRepaints);
+}
 
 // Blocks in the window system's wait until the time is up, serving what keeps the windows
 // alive (paint, expose, pings, clipboard requests, cursor) meanwhile. User input stays with
@@ -483,11 +506,17 @@ void serveWindowSystem(int ms)
         return;
     }
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    releaseRepaintsBeforeWaits();
     HoldOwnRepaints hold;
     qApp->installEventFilter(&hold);
+    ++st().pausing;
     struct Remove {
         HoldOwnRepaints& h;
-        ~Remove() { qApp->removeEventFilter(&h); }
+        ~Remove()
+        {
+            qApp->removeEventFilter(&h);
+            --st().pausing;
+        }
     } remove{hold};
     QEventLoop loop;
     QTimer wake;

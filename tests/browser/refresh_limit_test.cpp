@@ -1,5 +1,6 @@
 // The automatic refresh while no search or row choice holds the list, and the row limit.
 #include <QApplication>
+#include <QListWidget>
 #include <algorithm>
 #include <QTest>
 #include <chrono>
@@ -99,6 +100,51 @@ TEST_F(LimitMany, DefaultLimitShowsTheHundredNewest)
     ASSERT_EQ(names.size(), 100u);
     EXPECT_EQ(names.front(), "2023_150_患者.palv");
     EXPECT_EQ(names.back(), "2023_051_患者.palv");
+    EXPECT_EQ(column(rows().back(), 1, 4), "100 ");
+}
+
+// What the list model went through: a list laid out again shows up as rows taken out and put in.
+struct ModelChanges {
+    explicit ModelChanges(rt::Control& list)
+    {
+        QAbstractItemModel* m = static_cast<QListWidget*>(list.widget())->model();
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &guard, [this] { ++inserted; });
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, &guard, [this] { ++removed; });
+        QObject::connect(m, &QAbstractItemModel::modelReset, &guard, [this] { ++removed; });
+    }
+    QObject guard;
+    int inserted = 0, removed = 0;
+};
+
+TEST_F(LimitMany, ARefreshThatFindsNothingChangedLeavesTheRowsShownAndReturnsToTheTop)
+{
+    openForm5();
+    rt::Control& list = ctl("LIST3");
+    list.setTopIndex(60);
+    list.setListIndex(70);
+    const std::vector<std::string> before = rows();
+
+    // During every pause of the build the list still shows all its rows.
+    std::vector<int> shownAtPauses;
+    rt::setPauseHook([&](int) { shownAtPauses.push_back(list.count()); });
+    ModelChanges changes(list);
+    SAIHYOUJI();
+    EXPECT_EQ(shownAtPauses, std::vector<int>(101, 100));   // the 101st file only finds the list full
+    EXPECT_EQ(changes.inserted + changes.removed, 0);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(list.topIndex(), 0);
+    EXPECT_EQ(list.listIndex(), -1);
+    EXPECT_TRUE(h.errors.empty());
+
+    // A new prescription elsewhere: the rows shown until the build ends, then the new ones.
+    writeStored("2023_151_新規.palv", {{5, "新規"}});
+    shownAtPauses.clear();
+    SAIHYOUJI();
+    EXPECT_EQ(shownAtPauses, std::vector<int>(101, 100));
+    EXPECT_GT(changes.inserted, 0);
+    ASSERT_EQ(list.count(), 100);
+    EXPECT_EQ(listedNames().front(), "2023_151_新規.palv");
+    EXPECT_EQ(listedNames().back(), "2023_052_患者.palv");
     EXPECT_EQ(column(rows().back(), 1, 4), "100 ");
 }
 

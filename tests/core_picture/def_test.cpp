@@ -115,7 +115,7 @@ TEST(MainformDef, SomeRowsInFull)
 
     const ControlDef& marks = find(f, "LIST15");
     EXPECT_EQ(marks.kind, Kind::List);
-    EXPECT_EQ(marks.style, unsigned(rt::S_MULTISEL | rt::S_NOSCROLL));
+    EXPECT_EQ(marks.style, unsigned(rt::S_MULTISEL | rt::S_NOSCROLL | rt::S_NOTABSTOP));
     EXPECT_EQ(marks.fore, (rt::Rgb{128, 128, 128}));
     EXPECT_EQ(marks.back, (rt::Rgb{241, 246, 250}));
     EXPECT_EQ(marks.events, (std::vector<std::string>{"KILLFOCUS", "CLICK"}));

@@ -1,6 +1,7 @@
 // Which actions raise events, in what order, and how the queue holds them.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/forms/test_form.h"
@@ -423,4 +424,66 @@ TEST_F(Events, ADisabledFormTakesNoInputButKeepsItsControlsAsTheyAre)
     h.click(c("BUTTON1"));
     h.runQueue();
     EXPECT_EQ(h.log.back(), "BUTTON1_ON");
+}
+
+// Paint events reaching the widgets of one window.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (ev->type() == QEvent::Paint && w && (w == window_ || window_->isAncestorOf(w)))
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QWidget* window_;
+};
+
+TEST_F(Events, AChangeBeforeRealPausesIsPaintedAfterThemByTheLoopOrAWaitingDialog)
+{
+    form->show();
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(10);
+        processMessages();
+    }
+    setPauseHook({});   // pauses as the program takes them
+    PaintCount paints(form->widget());
+    int duringPauses = -1, inWait = -1;
+    registerProcedure("BUTTON1_ON", [&] {
+        c("LIST2").addItem("新しい行");
+        for (int i = 0; i < 5; ++i)
+            pause(20);
+        duringPauses = paints.count;
+        c("EDIT3").setText("済");
+        pause(20);
+        // A dialog's own loop waiting for the user.
+        QEventLoop wait;
+        QTimer::singleShot(100, &wait, &QEventLoop::quit);
+        wait.exec();
+        inWait = paints.count;
+    });
+    postEvent("BUTTON1", "ON");
+    runEvents();
+    EXPECT_EQ(duringPauses, 0) << "our own change repainted during the pauses";
+    EXPECT_GT(inWait, 0) << "the change was not painted while the dialog waited";
+
+    // And without a dialog: the loop's next pass paints it.
+    registerProcedure("BUTTON1_ON", [&] {
+        c("LIST2").addItem("もう一行");
+        pause(20);
+    });
+    const int before = paints.count;
+    postEvent("BUTTON1", "ON");
+    runEvents();
+    EXPECT_EQ(paints.count, before);
+    for (int i = 0; i < 5; ++i) {
+        processMessages();
+        QTest::qWait(5);
+    }
+    EXPECT_GT(paints.count, before) << "the change waited past the loop's pass";
 }
