@@ -47,7 +47,7 @@ new_folder() {
   for i in $(seq 1 "$2"); do
     f=$(printf '2024_06_03_bench%05d(09_05_07)' "$i")
     { for l in $(seq 1 45); do printf '\r\n'; done; printf ' \r\nRp1) bench %d\r\n' "$i"; } > "$prog/SYO_DATA/$f.txt"
-    printf '"","","","","","","","1","","0"\r\n' > "$prog/SYO_DATA/TUIK_DATA/$f.galv"
+    printf '"","","","","","","","1","","0"\r\n' > "$prog/SYO_DATA/TUIK_DATA/$f.talv"
   done
 }
 
