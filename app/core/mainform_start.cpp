@@ -89,16 +89,6 @@ void setListCursor(Control* list)
 
 // ---- Named drawings --------------------------------------------------------------------
 
-void RAISED_TEXT(Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour)
-{
-    p.setTextColour(colour::white);
-    for (const RaisedItem& it : items)
-        p.text(it.text, it.x + 1, it.y + 1);
-    p.setTextColour(colour);
-    for (const RaisedItem& it : items)
-        p.text(it.text, it.x, it.y);
-}
-
 void paintRefillCaption(Picture& p)
 {
     p.setFontSize(16);
