@@ -54,12 +54,6 @@ bool removeEntry(const fs::path& path)
     return true;
 }
 
-std::string stemOf(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 void removeIfPresent(const std::string& path)
 {
     passOver([&] {
@@ -77,7 +71,7 @@ void purgeOne(const std::string& listed, const std::string& root)
     const fs::path stored = fs::path(*path).parent_path();
     const fs::path companions = realFolder(stored / "TUIK_DATA");
     if (!companions.empty() && companions == stored / "TUIK_DATA") {
-        const std::string stem = stemOf(fs::path(*path).filename().string());
+        const std::string stem = rt::baseName(*path);
         for (const char* ext : kCompanionExtensions)
             removeEntry(companions / (stem + ext));
     }

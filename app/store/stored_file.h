@@ -199,12 +199,6 @@ std::string timeSuffix(int hours, int minutes, int seconds);
 // SYO_DATA (a name holding a folder separator or naming "." or "..").
 std::string storedPath(std::string_view fileName);
 
-// The file name with its extension, without the folder ("/" or "\" ends it).
-std::string fileNameOf(std::string_view path);
-
-// The file name without folder and extension (the text before the last ".").
-std::string baseName(std::string_view path);
-
 struct CompanionPaths {
     std::string extras;       // .talv
     std::string noChange;     // .galv
