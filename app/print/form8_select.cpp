@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/print/form8.h"
 #include "app/print/form8_parts.h"
@@ -44,7 +45,7 @@ std::string inUseText(size_t chosen, const OpenLock& holder, int oneRowBlanks, i
 void checkFailed(rt::Form& f)
 {
     f.setPointer(rt::Form::Pointer::Arrow);
-    rt::msgBox("Can't access  !    \r\n\r\nもう一度選択して下さい。           ", kInfo, "SORRY  !", &f);
+    tellCantAccessChoose(&f);
     if (M.LOCK_CHECK_MODE > 0) {
         M.LOCK_CHECK_MODE = 0;
         M.LOCK_BLOCKED = 1;

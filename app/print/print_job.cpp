@@ -31,15 +31,6 @@ int pageCount(int n)
     return (n + LINES_A_SHEET - 1) / LINES_A_SHEET;
 }
 
-int blankLineBetween(const std::vector<std::string>& lines)
-{
-    const int last = drugLineCount(lines);
-    for (int i = 1; i <= last; ++i)
-        if (blank(lines[i - 1]))
-            return i;
-    return 0;
-}
-
 void printSheets(rt::Printer& printer, Paper paper, const PrintValues& values)
 {
     const int n = drugLineCount(values.drugLines);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/core/storable.h"
 #include "app/store/form11.h"
@@ -70,13 +71,11 @@ bool refuseEmptyName()
     return true;
 }
 
-bool refuseBlankLine()
+bool refuseBlankDrugLine()
 {
-    if (blankRowBetween(shownRows(*M.EDIT53)) == 0)
+    if (!refuseBlankLine(rt::shownLines(*M.EDIT53)))
         return false;
     M.BLANK_LINE_FOUND = 1;
-    rt::msgBox("空欄の行があります。行間を空けないで入力して下さい。　", rt::MB_OK | rt::MB_ICONINFORMATION,
-               "空欄の行");
     return true;
 }
 
@@ -126,12 +125,6 @@ std::vector<std::string> listEntries()
     return entries;
 }
 
-void cantAccess()
-{
-    rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | rt::MB_ICONINFORMATION,
-               "SORRY  !");
-}
-
 // Whether the save may replace the stored file at `path`: not while another terminal has it
 // open, for that terminal's next save would discard this one without a word. A lock record
 // that cannot be read leaves the holder unknown and refuses as well.
@@ -145,7 +138,7 @@ bool freeToReplace(const std::string& path)
             return true;
         showInUse(*holder, nullptr);
     } catch (const rt::Error&) {
-        cantAccess();
+        tellCantAccessRun();
     }
     return false;
 }
@@ -198,7 +191,7 @@ bool writePrescription(const std::string& path, const PrescriptionValues& v)
         writeStoredPrescription(path, storedLines(v));
         return true;
     } catch (const rt::Error&) {
-        cantAccess();
+        tellCantAccessRun();
         focusMainform();
         return false;
     }
@@ -229,7 +222,7 @@ bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 
 void SAVE()
 {
-    if (refuseEmptyName() || refuseBlankLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
+    if (refuseEmptyName() || refuseBlankDrugLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
         return;
 
     PrescriptionValues v;
@@ -237,7 +230,7 @@ void SAVE()
     SHOW_FORM13();
     v.status = rt::trimBlanks(M.STATUS_CHOICE);
     M.STATUS_CHOICE = "0";
-    step([&] { v.drugRows = shownRows(*M.EDIT53); });
+    step([&] { v.drugRows = rt::shownLines(*M.EDIT53); });
 
     const std::string stem = storedStem(M.EDIT50->text(), M.EDIT33->text());
     const std::optional<std::string> path = chooseStoredPath(stem);
@@ -249,10 +242,10 @@ void SAVE()
         return;
     step(refillFileList);
     rt::pause(20);
-    M.EDIT66->setText(fileNameOf(*path));
+    M.EDIT66->setText(rt::fileNameOf(*path));
     if (!writeCompanions(*path, v)) {
         // The form stays, with EDIT66 naming the stored file, so the next save writes it again.
-        cantAccess();
+        tellCantAccessRun();
         focusMainform();
         return;
     }
@@ -263,17 +256,6 @@ void SAVE()
 }
 
 } // namespace
-
-int blankRowBetween(const std::vector<std::string>& rows)
-{
-    size_t last = rows.size();
-    while (last > 0 && rt::trimBlanks(rows[last - 1]).empty())
-        --last;
-    for (size_t i = 0; i < last; ++i)
-        if (rt::trimBlanks(rows[i]).empty())
-            return static_cast<int>(i + 1);
-    return 0;
-}
 
 bool listedClash(const std::vector<std::string>& entries, const std::string& path)
 {

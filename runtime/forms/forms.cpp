@@ -448,6 +448,14 @@ Form* findForm(const std::string& name)
     return nullptr;
 }
 
+std::vector<std::string> shownLines(const Control& box)
+{
+    std::vector<std::string> lines;
+    for (int i = 0, n = box.lineCount(); i < n; ++i)
+        lines.push_back(box.line(i));
+    return lines;
+}
+
 void setModalDriver(std::function<void(Form&)> driver)
 {
     modalDriver() = std::move(driver);

@@ -119,6 +119,9 @@ public:
 std::unique_ptr<Form> createForm(const FormDef& def);
 Form* findForm(const std::string& name);                      // case-insensitive; nullptr if none
 
+// Every line of a multi-line edit as it shows them.
+std::vector<std::string> shownLines(const Control& box);
+
 // The frame the window's outer size is measured with: border on each side and caption height.
 inline constexpr int kFrameBorder = 3;
 inline constexpr int kFrameCaption = 22;
