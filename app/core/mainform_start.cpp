@@ -54,11 +54,7 @@ void resetTrap()
 template <class F>
 void stmt(F&& f)
 {
-    try {
-        f();
-    } catch (const rt::Error&) {
-        resetTrap();
-    }
+    rt::skipError(f, resetTrap);
 }
 
 // ---- Hand cursor -----------------------------------------------------------------------

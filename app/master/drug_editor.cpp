@@ -29,16 +29,6 @@ constexpr PaintedChar kSideLabel[] = {
     {"薬", 28, 335}, {"剤", 28, 390}, {"セ", 28, 445}, {"ッ", 32, 500}, {"ト", 28, 555},
 };
 
-// Passes over a step that fails, as the register does.
-template <class Fn>
-void step(Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const rt::Error&) {
-    }
-}
-
 void FORM7_END()
 {
     releaseEditFlag();
@@ -166,12 +156,12 @@ void BUTTON53_ON()
     // A set that did not reach the disk keeps its editor open, the user's lines still in it.
     if (!writtenOrTold(drugSetPath(M.DRUG_SET_NO), [&] { writeDrugSet(M.DRUG_SET_NO, name, lines); }, &f))
         return;
-    step(releaseEditFlag);
-    step([&] { imeOff(f); });
-    step(closeEditor);
-    step(unloadDrugMenu);
+    rt::skipError(releaseEditFlag);
+    rt::skipError([&] { imeOff(f); });
+    rt::skipError(closeEditor);
+    rt::skipError(unloadDrugMenu);
     rt::pause(20);
-    step(loadDrugMenu);
+    rt::skipError(loadDrugMenu);
 }
 
 void BUTTON114_ON()

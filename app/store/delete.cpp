@@ -55,14 +55,10 @@ bool openFolder(const std::string& folder)
 // The deletion's error trap: FORM5's pointer back to the arrow, and on with the next step.
 bool trapped(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const rt::Error&) {
+    return rt::skipError(step, [] {
         if (rt::Form* f = loadedForm5())
             f->setPointer(rt::Form::Pointer::Arrow);
-        return false;
-    }
+    });
 }
 
 // Only a file directly in SYO_DATA under the data root is ever handed over: a row's text must

@@ -41,15 +41,9 @@ TimeOfDay now()
     return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-// The save's own trap: a failing step is passed over and the run goes on with the next.
-void step(const std::function<void()>& fn)
-{
-    rt::skipError(fn);
-}
-
 void focusMainform()
 {
-    step([] { M.MAINFORM->setFocus(); });
+    rt::skipError([] { M.MAINFORM->setFocus(); });
 }
 
 std::string patientName()
@@ -204,18 +198,12 @@ bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 {
     const CompanionPaths c = companionPaths(storedFile);
     bool written = true;
-    const auto write = [&](const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const rt::Error&) {
-            written = false;
-        }
-    };
+    const auto write = [&](const std::function<void()>& fn) { written = rt::skipError(fn) && written; };
     write([&] { writeExtras(c.extras, extrasItems(v)); });
-    step([&] { readMarkValues(v); });
+    rt::skipError([&] { readMarkValues(v); });
     write([&] { writeMarks(c.noChange, v.noChangeMarks); });
     write([&] { writeMarks(c.patientWish, v.patientWishMarks); });
-    step([&] { readRefillValues(v); });
+    rt::skipError([&] { readRefillValues(v); });
     write([&] { writeRefill(c.refill, refillItems(v)); });
     return written;
 }
@@ -226,11 +214,11 @@ void SAVE()
         return;
 
     PrescriptionValues v;
-    step([&] { v = valuesFromMainform(); });
+    rt::skipError([&] { v = valuesFromMainform(); });
     SHOW_FORM13();
     v.status = rt::trimBlanks(M.STATUS_CHOICE);
     M.STATUS_CHOICE = "0";
-    step([&] { v.drugRows = rt::shownLines(*M.EDIT53); });
+    rt::skipError([&] { v.drugRows = rt::shownLines(*M.EDIT53); });
 
     const std::string stem = storedStem(M.EDIT50->text(), M.EDIT33->text());
     const std::optional<std::string> path = chooseStoredPath(stem);
@@ -240,7 +228,7 @@ void SAVE()
     }
     if (!writePrescription(*path, v))
         return;
-    step(refillFileList);
+    rt::skipError(refillFileList);
     rt::pause(20);
     M.EDIT66->setText(rt::fileNameOf(*path));
     if (!writeCompanions(*path, v)) {
@@ -252,7 +240,7 @@ void SAVE()
 
     focusMainform();
     M.CHANGE_COUNT = 0;
-    step(ZENBU_KESU);
+    rt::skipError(ZENBU_KESU);
 }
 
 } // namespace
@@ -275,7 +263,7 @@ void setSaveClock(std::function<TimeOfDay()> clock)
 void BUTTON16_ON()
 {
     // Whatever fails, the save returns to its caller.
-    step(SAVE);
+    rt::skipError(SAVE);
 }
 
 void registerSaveProcedures()

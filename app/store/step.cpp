@@ -21,11 +21,7 @@ namespace {
 template <class F>
 void resumeNext(F&& f)
 {
-    try {
-        f();
-    } catch (const rt::Error&) {
-        M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
-    }
+    rt::skipError(f, [] { M.MAINFORM->setPointer(rt::Form::Pointer::Arrow); });
 }
 
 void resumeNextStep(const std::function<void()>& step)
