@@ -127,8 +127,8 @@ void alignLicenceFile(bool doctors)
 void FORM14_START()
 {
     rt::Form& f = F14();
-    f.setBackColour(MASTER_BACK);
-    f.picture().clear(MASTER_BACK);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(20);
     f.show();
     f.setAlwaysOnTop(true);

@@ -205,8 +205,8 @@ void setUpControls()
 void FORM2_START()
 {
     rt::Form& f = F2();
-    f.setBackColour(MASTER_BACK);
-    f.picture().clear(MASTER_BACK);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(20);
     f.show();
     f.setAlwaysOnTop(true);

@@ -22,7 +22,6 @@ namespace palvex {
 namespace {
 
 constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
-constexpr rt::Rgb kBackground{241, 245, 250};
 constexpr const char* kRowLimitFile = "HIRA_HYOUJI_KEN";
 
 // Never destroyed at exit: the widgets must not outlive the application object.
@@ -150,8 +149,8 @@ void FORM5_START()
     if (!form)
         return;   // unloaded before its start ran
     rt::Form& f = *form;
-    f.setBackColour(kBackground);
-    f.picture().clear(kBackground);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::Control& timer = f.control("TIMER2");
     timer.setInterval(2000);
     timer.setEnabled(true);

@@ -24,7 +24,6 @@ constexpr int kMaxKeys = 200;
 constexpr const char* kMincho = "ＭＳ 明朝";
 constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kRootFolder = "PALVEXRX/";
-constexpr rt::Rgb kBackground{241, 245, 250};
 
 FolderDialog& folderDialogOverride()
 {
@@ -262,8 +261,8 @@ void FORM12_START()
     if (!form)
         return;
     rt::Form& f = *form;
-    f.setBackColour(kBackground);
-    f.picture().clear(kBackground);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(20);
     paintForm(f);
     refillUserList(f, true);
