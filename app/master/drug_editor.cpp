@@ -69,17 +69,10 @@ void setControls(rt::Form& f)
         {"BUTTON53", "登  録", 18},
         {"BUTTON114", "クリア", 18},
     };
-    for (const Text& t : texts) {
-        rt::Control& c = f.control(t.control);
-        c.setFontFace(kDrugMincho);
-        c.setFontSize(t.size);
-        c.setText(t.text);
-    }
-    for (auto [name, size] : {std::pair{"EDIT96", 22}, {"EDIT98", 19}}) {
-        rt::Control& c = f.control(name);
-        c.setFontFace(kDrugMincho);
-        c.setFontSize(size);
-    }
+    for (const Text& t : texts)
+        rt::setLook(f.control(t.control), kDrugMincho, t.size, t.text);
+    for (auto [name, size] : {std::pair{"EDIT96", 22}, {"EDIT98", 19}})
+        rt::setLook(f.control(name), kDrugMincho, size, nullptr);
     f.control("EDIT98").setText("");
 }
 

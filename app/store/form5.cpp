@@ -71,13 +71,8 @@ void paintFileNameLabel(rt::Form& f)
 
 void applyTexts(rt::Form& f)
 {
-    for (const Form5Text& t : form5Texts()) {
-        rt::Control& c = f.control(t.name);
-        c.setFontFace(kForm5Mincho);
-        c.setFontSize(t.size);
-        if (t.text)
-            c.setText(t.text);
-    }
+    for (const Form5Text& t : form5Texts())
+        rt::setLook(f.control(t.name), kForm5Mincho, t.size, t.text);
 }
 
 void TIMER2_TIMER() { SAIHYOUJI(); }

@@ -124,13 +124,8 @@ constexpr Caption kCaptions[] = {
 
 void setCaptions(rt::Form& f)
 {
-    for (const Caption& c : kCaptions) {
-        rt::Control& control = f.control(c.control);
-        control.setFontFace(c.face);
-        control.setFontSize(c.size);
-        if (c.text)
-            control.setText(c.text);
-    }
+    for (const Caption& c : kCaptions)
+        rt::setLook(f.control(c.control), c.face, c.size, c.text);
 }
 
 // The stored user key, when USER_NAME holds one that may name a lock record.
