@@ -53,6 +53,13 @@ void checkFailed(rt::Form& f)
     FORM8_START();
 }
 
+// The holder of any chosen file into `holder`; false after checkFailed when a lock record
+// cannot be read.
+bool holderRead(rt::Form& f, const std::vector<std::string>& chosen, std::optional<OpenLock>& holder)
+{
+    return rt::skipError([&] { holder = holderOf(chosen); }, [&] { checkFailed(f); });
+}
+
 void LIST6_CLICK()
 {
     rt::Form* form = loadedForm8();
@@ -103,12 +110,8 @@ void BUTTON58_ON()
         chosen.push_back(fileListRowPath(list.itemText(i)));
     }
     std::optional<OpenLock> holder;
-    try {
-        holder = holderOf(chosen);
-    } catch (const rt::Error&) {
-        checkFailed(f);
+    if (!holderRead(f, chosen, holder))
         return;
-    }
     if (holder) {
         rt::msgBox(inUseText(chosen.size(), *holder, 6, 5), kInfo, "入力中！", &f);
         if (!form8SearchActive()) {
@@ -169,12 +172,8 @@ void HIRAKU_CHECK_2()
     rt::Form& f = *form;
     const std::vector<std::string> chosen = form8SelectedPaths();
     std::optional<OpenLock> holder;
-    try {
-        holder = holderOf(chosen);
-    } catch (const rt::Error&) {
-        checkFailed(f);
+    if (!holderRead(f, chosen, holder))
         return;
-    }
     if (!holder) {
         M.LOCK_BLOCKED = 0;
         return;
