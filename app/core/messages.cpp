@@ -19,14 +19,20 @@ void tellCantAccessChoose(rt::Form* owner) { cantAccess("もう一度選択し�
 
 void tellCantAccessRun(rt::Form* owner) { cantAccess("もう一度実行して下さい。", owner); }
 
+int drugLineCount(const std::vector<std::string>& lines)
+{
+    int n = static_cast<int>(lines.size());
+    while (n > 0 && rt::trimBlanks(lines[n - 1]).empty())
+        --n;
+    return n;
+}
+
 int blankLineBetween(const std::vector<std::string>& lines)
 {
-    size_t last = lines.size();
-    while (last > 0 && rt::trimBlanks(lines[last - 1]).empty())
-        --last;
-    for (size_t i = 0; i < last; ++i)
+    const int last = drugLineCount(lines);
+    for (int i = 0; i < last; ++i)
         if (rt::trimBlanks(lines[i]).empty())
-            return static_cast<int>(i + 1);
+            return i + 1;
     return 0;
 }
 

@@ -14,6 +14,9 @@ namespace palvex {
 void tellCantAccessChoose(rt::Form* owner = nullptr);
 void tellCantAccessRun(rt::Form* owner = nullptr);
 
+// The drug lines that count: the display lines less the trailing ones that are empty once
+// half-width and full-width blanks are trimmed.
+int drugLineCount(const std::vector<std::string>& lines);
 // 1-based number of the first blank line before the last filled one; 0 when there is none.
 int blankLineBetween(const std::vector<std::string>& lines);
 

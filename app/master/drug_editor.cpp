@@ -122,8 +122,7 @@ bool drugLinesToStore(rt::Form& f, std::vector<std::string>& out)
     std::vector<std::string> lines = rt::shownLines(f.control("EDIT98"));
     if (refuseBlankLine(lines, &f))
         return false;
-    while (!lines.empty() && rt::trimBlanks(lines.back()).empty())
-        lines.pop_back();
+    lines.resize(drugLineCount(lines));
     for (const std::string& line : lines)
         out.push_back(rt::trimRightBlanks(line));
     return true;

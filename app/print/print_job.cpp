@@ -1,5 +1,6 @@
 #include "app/print/print_job.h"
 
+#include "app/core/messages.h"
 #include "runtime/error.h"
 #include "runtime/text/text.h"
 
@@ -7,22 +8,12 @@ namespace palvex {
 
 namespace {
 
-bool blank(const std::string& line) { return rt::trimBlanks(line).empty(); }
-
 void drawPage(rt::Printer& printer, Paper paper, const PrintValues& values, int sheet, int sheets)
 {
     drawSteps(printer, pageSteps(paper), values, Sheet{sheet, sheets, 0, 0});
 }
 
 } // namespace
-
-int drugLineCount(const std::vector<std::string>& lines)
-{
-    int n = static_cast<int>(lines.size());
-    while (n > 0 && blank(lines[n - 1]))
-        --n;
-    return n;
-}
 
 int pageCount(int n)
 {

@@ -10,9 +10,6 @@ namespace palvex {
 
 inline constexpr int LINES_A_SHEET = 21;
 
-// The drug lines to print: the display lines less the trailing ones that are empty once
-// half-width and full-width blanks are trimmed.
-int drugLineCount(const std::vector<std::string>& lines);
 
 // Sheets of n drug lines, as the page number shows them: 0 for none, else ceil(n / 21).
 int pageCount(int n);
