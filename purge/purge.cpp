@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 constexpr int kMaxListed = 5000;
 constexpr const char* kCompanionExtensions[] = {".talv", ".galv", ".kalv", ".salv"};
 
-// Every failure is passed over: the program goes on with its next statement.
-void passOver(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const rt::Error&) {
-    }
-}
-
 // The real folder: links, "." and ".." resolved from the current folder; empty when it
 // cannot be resolved.
 fs::path realFolder(const fs::path& folder)
@@ -54,15 +45,9 @@ bool removeEntry(const fs::path& path)
     return true;
 }
 
-std::string stemOf(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 void removeIfPresent(const std::string& path)
 {
-    passOver([&] {
+    rt::skipError([&] {
         if (rt::fileExists(path))
             rt::removeFile(path);
     });
@@ -77,7 +62,7 @@ void purgeOne(const std::string& listed, const std::string& root)
     const fs::path stored = fs::path(*path).parent_path();
     const fs::path companions = realFolder(stored / "TUIK_DATA");
     if (!companions.empty() && companions == stored / "TUIK_DATA") {
-        const std::string stem = stemOf(fs::path(*path).filename().string());
+        const std::string stem = rt::baseName(*path);
         for (const char* ext : kCompanionExtensions)
             removeEntry(companions / (stem + ext));
     }
@@ -101,7 +86,7 @@ std::optional<std::string> realStoredPath(const std::string& path, const std::st
 std::string READ_DATA_ROOT()
 {
     std::string root;
-    passOver([&] {
+    rt::skipError([&] {
         if (!rt::fileExists("DDRR.DRI"))
             rt::writePathFile("DDRR.DRI", "");
         else
@@ -116,17 +101,17 @@ void PURGE_LISTED(const std::string& root)
     if (!rt::fileExists(list))
         return;
     std::vector<std::string> listed;
-    passOver([&] { listed = rt::readItems(list, false); });
+    rt::skipError([&] { listed = rt::readItems(list, false); });
     if (listed.size() > kMaxListed)
         listed.resize(kMaxListed);
     for (const std::string& item : listed)
-        passOver([&] { purgeOne(rt::trimBlanks(item), root); });
+        rt::skipError([&] { purgeOne(rt::trimBlanks(item), root); });
     removeIfPresent(list);
 }
 
 int PURGEX_MAIN()
 {
-    passOver(rt::enterProgramFolder);
+    rt::skipError(rt::enterProgramFolder);
     PURGE_START();
     return 0;
 }

@@ -21,7 +21,6 @@ namespace palvex {
 
 namespace {
 
-constexpr rt::Rgb kBackground{241, 245, 250};
 constexpr const char* kMincho = "ＭＳ 明朝";
 constexpr const char* kFormFace = "FixedSys";
 constexpr const char* kCopyright = "Copyright (C) 2026 Palvex. All rights reserved.";
@@ -86,7 +85,7 @@ rt::FormDef form4Def()
     f.minimiseButton = false;
     f.centred = false;
     f.left = 298, f.top = 205;
-    f.back = kBackground;
+    f.back = rt::colour::background;
     f.font = {kFormFace, 18};
     f.events = {"START", "MOUSEMOVE", "MOUSEDOWN", "QUERYCLOSE"};
     rt::ControlDef readme;
@@ -150,8 +149,8 @@ void FORM4_START()
 {
     rt::Form& f = *aboutForm();
     rt::Picture& p = f.picture();
-    f.setBackColour(kBackground);
-    p.clear(kBackground);
+    f.setBackColour(rt::colour::background);
+    p.clear(rt::colour::background);
 
     p.setFontFace(kFormFace);
     p.setFontSize(14);
@@ -200,17 +199,16 @@ void FORM4_MOUSEDOWN()
         return;
     // Every step is tried: the form closes and the main window comes back even when the
     // desktop cannot open the mail.
-    const auto step = rt::skipError;
     rt::pause(50);
     const std::string url = aboutMailUrl();
     rt::pause(20);
-    step([&] { rt::shellOpen(url); });
+    rt::skipError([&] { rt::shellOpen(url); });
     rt::pause(50);
     rt::pause(50);
-    step(unloadForm4);
-    step([] { M.MAINFORM->show(); });
-    step([] { M.MAINFORM->setEnabled(true); });
-    step([] { M.MAINFORM->minimise(); });
+    rt::skipError(unloadForm4);
+    rt::skipError([] { M.MAINFORM->show(); });
+    rt::skipError([] { M.MAINFORM->setEnabled(true); });
+    rt::skipError([] { M.MAINFORM->minimise(); });
 }
 
 void BUTTON24_ON()

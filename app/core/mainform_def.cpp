@@ -1,5 +1,7 @@
 #include "app/core/mainform_def.h"
 
+#include "runtime/paint/picture.h"
+
 namespace palvex {
 
 using rt::ControlDef;
@@ -31,11 +33,6 @@ const FontDef GOTHIC13{"ＭＳ ゴシック", 13};
 const FontDef GOTHIC20{"ＭＳ ゴシック", 20};
 const FontDef PGOTHIC12{"ＭＳ Ｐゴシック", 12};
 
-constexpr Rgb NAVY{0, 0, 128};
-constexpr Rgb BLUE{0, 0, 255};
-constexpr Rgb GREY{128, 128, 128};
-constexpr Rgb WHITE{255, 255, 255};
-constexpr Rgb PALE{241, 246, 250};
 
 // Shorthands for the rows; every other property keeps its default.
 ControlDef ctl(Kind k, const char* n, int x, int y, int w, int h, unsigned style, const Events& ev)
@@ -75,8 +72,8 @@ ControlDef markColumn(const char* n, int x)
 {
     ControlDef d = ctl(Kind::List, n, x, 354, 66, 326, S_MULTISEL | S_NOSCROLL | S_NOTABSTOP, MARKS);
     d.font = MINCHO17;
-    d.fore = GREY;
-    d.back = PALE;
+    d.fore = rt::colour::grey;
+    d.back = rt::colour::pale;
     return d;
 }
 ControlDef with(ControlDef d, FontDef f) { d.font = f; return d; }
@@ -108,7 +105,7 @@ rt::FormDef mainformDef()
     f.outerH = 1010;
     f.minimiseButton = true;
     f.centred = true;
-    f.back = WHITE;
+    f.back = rt::colour::white;
     f.font = {"ＭＳ Ｐゴシック", 14};
     f.events = {"START", "RESIZE", "CLICK", "MOUSEUP", "QUERYCLOSE"};
 
@@ -119,7 +116,7 @@ rt::FormDef mainformDef()
     c.push_back(label("EDIT30", 54, 108, 102, 18));
     c.push_back(edit("EDIT31", 156, 108, 288, 18, ML, CSK));
     c.push_back(back(label("EDIT32", 54, 144, 102, 30), {251, 224, 252}));
-    c.push_back(fore(with(edit("EDIT33", 156, 144, 288, 30, ML, CSK), {"ＭＳ Ｐゴシック", 14, true}), BLUE));
+    c.push_back(fore(with(edit("EDIT33", 156, 144, 288, 30, ML, CSK), {"ＭＳ Ｐゴシック", 14, true}), rt::colour::blue));
     c.push_back(back(label("EDIT34", 54, 198, 102, 24), {253, 233, 210}));
     c.push_back(edit("EDIT35", 156, 198, 54, 24, ML, CSK));
     c.push_back(label("EDIT36", 54, 174, 102, 24, LABEL | S_NOWRAP));
@@ -158,13 +155,13 @@ rt::FormDef mainformDef()
     c.push_back(label("EDIT61", 18, 714, 138, 24));
     c.push_back(with(edit("EDIT53", 186, 354, 684, 328, ML | S_VSCROLL, CS), MINCHO17));
     c.push_back(edit("EDIT62", 18, 744, 408, 56, ML | S_VSCROLL, CS));
-    c.push_back(fore(label("EDIT64", 432, 708, 444, 36, ML | S_READONLY), GREY));
+    c.push_back(fore(label("EDIT64", 432, 708, 444, 36, ML | S_READONLY), rt::colour::grey));
     c.push_back(button("BUTTON16", 318, 888, 102, 54));
     c.push_back(button("BUTTON18", 18, 888, 114, 54));
     c.push_back(button("BUTTON19", 882, 636, 120, 48));
     c.push_back(with(hidden(ctl(Kind::List, "LIST2", 174, 6, 18, 17, S_SORTED | S_VSCROLL, NONE)),
                      {"ＭＳ Ｐゴシック", 9}));
-    c.push_back(back(label("EDIT66", 762, 12, 240, 19, S_NONE), WHITE));
+    c.push_back(back(label("EDIT66", 762, 12, 240, 19, S_NONE), rt::colour::white));
     c.push_back(button("BUTTON20", 558, 888, 84, 54));
     c.push_back(button("BUTTON21", 300, 282, 17, 24));
     c.push_back(button("BUTTON25", 756, 948, 114, 22));
@@ -194,9 +191,9 @@ rt::FormDef mainformDef()
     c.push_back(check("CHECK17", 882, 390));
     c.push_back(button("BUTTON72", 882, 948, 120, 22));
     c.push_back(check("CHECK18", 888, 588));
-    c.push_back(caption(fore(with(check("CHECK19", 450, 750, 294, 24), MINCHO12), NAVY),
+    c.push_back(caption(fore(with(check("CHECK19", 450, 750, 294, 24), MINCHO12), rt::colour::navy),
                         " 保険医療機関へ疑義照会した上で調剤"));
-    c.push_back(caption(fore(with(check("CHECK20", 450, 774, 210, 24), MINCHO12), NAVY),
+    c.push_back(caption(fore(with(check("CHECK20", 450, 774, 210, 24), MINCHO12), rt::colour::navy),
                         " 保険医療機関へ情報提供"));
     series(c, "EDIT", 124, 8, edit("", 804, 882, 24, 30, ML, CS), 24, 0);
     series(c, "EDIT", 132, 8, edit("", 804, 912, 24, 30, ML, CS), 24, 0);
@@ -233,8 +230,8 @@ rt::FormDef mainformDef()
     dateBox("EDIT184", 408, 846, 48);
     datePair(185, 480, 846, 54);
     dateBox("EDIT187", 354, 690, 36);
-    series(c, "CHECK", 21, 3, fore(with(check("", 24, 828, 96, 12), MINCHO12), NAVY), 288, 0);
-    c.push_back(fore(with(check("CHECK24", 300, 690, 30, 24), MINCHO12), NAVY));
+    series(c, "CHECK", 21, 3, fore(with(check("", 24, 828, 96, 12), MINCHO12), rt::colour::navy), 288, 0);
+    c.push_back(fore(with(check("CHECK24", 300, 690, 30, 24), MINCHO12), rt::colour::navy));
 
     // Controls the form holds but never shows; their procedures stay reachable by name.
     c.push_back(caption(with(hidden(button("BUTTON17", 246, 6, 24, 24)), {"ＭＳ 明朝", 18}), "開  く"));
@@ -249,7 +246,7 @@ rt::FormDef mainformDef()
     for (ControlDef& d : c) {
         const bool paleKind = (d.kind == Kind::Edit && !d.enabled) || d.kind == Kind::Check || d.kind == Kind::Radio;
         if (!d.back && paleKind)
-            d.back = PALE;
+            d.back = rt::colour::pale;
     }
     return f;
 }

@@ -26,15 +26,7 @@ struct StepRunner {
     void operator()(const Italic& s) { p.setItalic(s.on); }
     void operator()(const Colour& s) { p.setTextColour(s.colour); }
     void operator()(const Text& s) { p.text(s.text, s.x, s.y); }
-    void operator()(const Engraved& s)
-    {
-        p.setTextColour(rt::colour::white);
-        for (const Label& l : s.group)
-            p.text(l.text, l.x + 1, l.y + 1);
-        p.setTextColour(rt::colour::grey);
-        for (const Label& l : s.group)
-            p.text(l.text, l.x, l.y);
-    }
+    void operator()(const Engraved& s) { rt::engravedText(p, s.group); }
     void operator()(const Frame& s) { rt::sunkenFrame(p, s.x1, s.y1, s.x2, s.y2); }
     void operator()(const Edge& s) { rt::sunkenEdge(p, s.x1, s.y1, s.x2, s.y2); }
     void operator()(const Patch& s) { rt::backgroundPatch(p, s.x1, s.y1, s.x2, s.y2); }
@@ -133,12 +125,12 @@ void paintHeaderCellsAndButtons(rt::Form& mainform)
         Size{12}, Frame{456, 228, 579, 251}, Text{465, 234, "麻薬施用者免許番号"},
         // Engraved captions beside the patient and category controls.
         Face{MINCHO},
-        Size{16}, Engraved{{{214, 203, "歳"}}},
+        Size{16}, Engraved{{{"歳", 214, 203}}},
         Patch{178, 220, 360, 280},
-        Size{14}, Engraved{{{185, 234, "後 期"}, {267, 234, "本 人"}}},
-        Size{12}, Engraved{{{181, 253, "被保険者"}, {263, 253, "被扶養者"}}},
-        Size{14}, Engraved{{{347, 257, "国 保"}}},
-        Size{14}, Engraved{{{284, 182, "年"}, {356, 182, "月"}, {428, 182, "日"}}},
+        Size{14}, Engraved{{{"後 期", 185, 234}, {"本 人", 267, 234}}},
+        Size{12}, Engraved{{{"被保険者", 181, 253}, {"被扶養者", 263, 253}}},
+        Size{14}, Engraved{{{"国 保", 347, 257}}},
+        Size{14}, Engraved{{{"年", 284, 182}, {"月", 356, 182}, {"日", 428, 182}}},
         // Command and default-data buttons.
         SetUp{"BUTTON136", MINCHO, 18, "Network"},
         SetUp{"BUTTON1", MINCHO, 14, "公費負担者番号"},
@@ -283,8 +275,8 @@ void paintDrugAreaHeadsAndValidity(rt::Form& mainform)
         Do{[&](rt::Form& f) { readValidityDaysInto(f, days); }},
         Do{[&](rt::Form& f) { paintValiditySentence(f.picture(), days); }},
         // Captions of the two option boxes in the right margin.
-        Size{12}, Engraved{{{899, 353, "有効期間の日付を"}, {899, 366, "表示しない"}}},
-        Size{10}, Engraved{{{899, 390, "Ｆ･keyを使用しない"}}},
+        Size{12}, Engraved{{{"有効期間の日付を", 899, 353}, {"表示しない", 899, 366}}},
+        Size{10}, Engraved{{{"Ｆ･keyを使用しない", 899, 390}}},
         Patch{56, 781, 868, 814},
         Size{18},
         SetUp{"CHECK7", "", 0, std::nullopt},

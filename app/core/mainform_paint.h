@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/forms/control_def.h"
+#include "runtime/paint/picture.h"
 
 namespace rt {
 class Form;
@@ -30,9 +31,8 @@ struct Italic { bool on; };
 struct Colour { rt::Rgb colour; };
 // Picture operations; positions are client-area pixels.
 struct Text { int x, y; std::string text; };
-struct Label { int x, y; std::string text; };
 // Engraved labels painted as one group: every white copy first, then every grey copy.
-struct Engraved { std::vector<Label> group; };
+struct Engraved { std::vector<rt::PlacedText> group; };
 struct Frame { int x1, y1, x2, y2; };   // sunken frame
 struct Edge { int x1, y1, x2, y2; };    // sunken edge
 struct Patch { int x1, y1, x2, y2; };   // background patch

@@ -50,11 +50,7 @@ void resetTrap()
 template <class F>
 void stmt(F&& f)
 {
-    try {
-        f();
-    } catch (const rt::Error&) {
-        resetTrap();
-    }
+    rt::skipError(f, resetTrap);
 }
 
 // ---- Hand cursor -----------------------------------------------------------------------
@@ -84,16 +80,6 @@ void setListCursor(Control* list)
 } // namespace
 
 // ---- Named drawings --------------------------------------------------------------------
-
-void RAISED_TEXT(Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour)
-{
-    p.setTextColour(colour::white);
-    for (const RaisedItem& it : items)
-        p.text(it.text, it.x + 1, it.y + 1);
-    p.setTextColour(colour);
-    for (const RaisedItem& it : items)
-        p.text(it.text, it.x, it.y);
-}
 
 void paintRefillCaption(Picture& p)
 {

@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "runtime/forms/control_def.h"
-
-namespace rt {
-class Picture;
-}
+#include "runtime/paint/picture.h"
 
 namespace palvex {
 
@@ -35,14 +32,12 @@ void resetStatement(const std::function<void()>& f);
 // The trimmed text of an option file; a missing file is created empty and gives `dflt`.
 std::string readOption(const std::string& path, const std::string& dflt);
 
-// A raised or engraved caption group: every white copy one pixel right and down first, then
-// every text in its colour. The current font size applies.
-struct RaisedItem {
-    std::string text;
-    int x = 0;
-    int y = 0;
-};
-void RAISED_TEXT(rt::Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour);
+// A raised or engraved caption group in the current font size.
+using RaisedItem = rt::PlacedText;
+inline void RAISED_TEXT(rt::Picture& p, const std::vector<RaisedItem>& items, rt::Rgb colour)
+{
+    rt::engravedText(p, items, colour);
+}
 
 // The two-line validity notice beside the issue date on a fresh background, the days in blue.
 void VALIDITY_NOTICE(const std::string& days);

@@ -47,7 +47,7 @@ void FORM9_START()
     p.setFontSize(26);
     p.setBold(true);
     p.setItalic(true);
-    rt::engravedLabel(p, "薬剤セット名", 14, 10);
+    rt::engravedText(p, {{"薬剤セット名", 14, 10}});
     p.setBold(false);
     p.setItalic(false);
 
@@ -56,12 +56,12 @@ void FORM9_START()
     p.setFontSize(22);
     const char* side[] = {"薬", "剤", "セ", "ッ", "ト"};
     for (int i = 0; i < 5; ++i)
-        rt::engravedLabel(p, side[i], i == 3 ? 30 : 26, 98 + i * 55);
+        rt::engravedText(p, {{side[i], i == 3 ? 30 : 26, 98 + i * 55}});
 
     rt::sunkenEdge(p, 12, 414, 496, 467);
     p.setFontSize(18);
-    rt::engravedLabel(p, "上記の薬剤セットを院外処方箋に表示します。", 22, 420);
-    rt::engravedLabel(p, "よろしいですか？", 22, 440);
+    rt::engravedText(p, {{"上記の薬剤セットを院外処方箋に表示します。", 22, 420}});
+    rt::engravedText(p, {{"よろしいですか？", 22, 440}});
 
     f.control("EDIT160").setText(rt::trimBlanks(M.DRUGSET_NAME_SHOWN));
     const std::string& text = M.DRUGSET_TEXT_SHOWN;

@@ -1,6 +1,7 @@
 // The drug-set editor FORM7: one set's name and drug lines, stored back whole, under the
 // edit flag that keeps other terminals out while it is open.
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/core/storable.h"
 #include "app/entry/header_entry.h"
@@ -28,16 +29,6 @@ constexpr PaintedChar kSideLabel[] = {
     {"薬", 28, 335}, {"剤", 28, 390}, {"セ", 28, 445}, {"ッ", 32, 500}, {"ト", 28, 555},
 };
 
-// Passes over a step that fails, as the register does.
-template <class Fn>
-void step(Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const rt::Error&) {
-    }
-}
-
 void FORM7_END()
 {
     releaseEditFlag();
@@ -60,7 +51,7 @@ void paintEditor(rt::Form& f)
     rt::sunkenEdge(p, 24, 90, 56, 827);
     p.setFontSize(22);
     for (const PaintedChar& c : kSideLabel)
-        rt::engravedLabel(p, c.text, c.x, c.y);
+        rt::engravedText(p, {{c.text, c.x, c.y}});
 }
 
 void setControls(rt::Form& f)
@@ -78,17 +69,10 @@ void setControls(rt::Form& f)
         {"BUTTON53", "登  録", 18},
         {"BUTTON114", "クリア", 18},
     };
-    for (const Text& t : texts) {
-        rt::Control& c = f.control(t.control);
-        c.setFontFace(kDrugMincho);
-        c.setFontSize(t.size);
-        c.setText(t.text);
-    }
-    for (auto [name, size] : {std::pair{"EDIT96", 22}, {"EDIT98", 19}}) {
-        rt::Control& c = f.control(name);
-        c.setFontFace(kDrugMincho);
-        c.setFontSize(size);
-    }
+    for (const Text& t : texts)
+        rt::setLook(f.control(t.control), kDrugMincho, t.size, t.text);
+    for (auto [name, size] : {std::pair{"EDIT96", 22}, {"EDIT98", 19}})
+        rt::setLook(f.control(name), kDrugMincho, size, nullptr);
     f.control("EDIT98").setText("");
 }
 
@@ -118,8 +102,7 @@ void FORM7_START()
     f.show();
     // Another terminal may have opened its editor since the SET button looked.
     if (!takeEditFlag()) {
-        rt::msgBox("薬剤セットの設定は、現在他のユーザーが設定中です。     \r\n\r\n後程設定を行って下さい。",
-                   rt::MB_OK | kInfo, "SORRY  !", &f);
+        tellEditorBusy(&f);
         closeEditor();
         if (rt::Form* menu = drugMenuForm())
             menu->show();
@@ -136,20 +119,12 @@ void FORM7_START()
 // The drug lines as the box shows them; false after the message about a blank line.
 bool drugLinesToStore(rt::Form& f, std::vector<std::string>& out)
 {
-    rt::Control& box = f.control("EDIT98");
-    std::vector<std::string> lines;
-    for (int i = 0, n = box.lineCount(); i < n; ++i)
-        lines.push_back(box.line(i));
-    int last = int(lines.size()) - 1;
-    while (last >= 0 && rt::trimBlanks(lines[last]).empty())
-        --last;
-    for (int i = 0; i <= last; ++i) {
-        if (rt::trimBlanks(lines[i]).empty()) {
-            rt::msgBox("空欄の行があります。行間を空けないで入力して下さい。　", rt::MB_OK | kInfo, "空欄の行", &f);
-            return false;
-        }
-        out.push_back(rt::trimRightBlanks(lines[i]));
-    }
+    std::vector<std::string> lines = rt::shownLines(f.control("EDIT98"));
+    if (refuseBlankLine(lines, &f))
+        return false;
+    lines.resize(drugLineCount(lines));
+    for (const std::string& line : lines)
+        out.push_back(rt::trimRightBlanks(line));
     return true;
 }
 
@@ -173,12 +148,12 @@ void BUTTON53_ON()
     // A set that did not reach the disk keeps its editor open, the user's lines still in it.
     if (!writtenOrTold(drugSetPath(M.DRUG_SET_NO), [&] { writeDrugSet(M.DRUG_SET_NO, name, lines); }, &f))
         return;
-    step(releaseEditFlag);
-    step([&] { imeOff(f); });
-    step(closeEditor);
-    step(unloadDrugMenu);
+    rt::skipError(releaseEditFlag);
+    rt::skipError([&] { imeOff(f); });
+    rt::skipError(closeEditor);
+    rt::skipError(unloadDrugMenu);
     rt::pause(20);
-    step(loadDrugMenu);
+    rt::skipError(loadDrugMenu);
 }
 
 void BUTTON114_ON()

@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kHelpText =
     "上記の薬剤セットボタンをクリックして処方する薬剤セットを表示して下さい(SETボタンで各セット内容を設定できます)。";
-constexpr const char* kBusyText = "薬剤セットの設定は、現在他のユーザーが設定中です。     ";
 
 // The runtime reports no double-click on a form's surface; the menu's title needs one.
 class SurfaceDoubleClick : public QObject {
@@ -153,8 +152,7 @@ void openDrugSetEditor(int set)
 {
     rt::Form* menu = drugMenuForm();
     if (readEditFlag().set()) {
-        rt::msgBox(std::string(kBusyText) + "\r\n\r\n後程設定を行って下さい。", rt::MB_OK | rt::MB_ICONINFORMATION,
-                   "SORRY  !", menu);
+        tellEditorBusy(menu);
         return;
     }
     if (menu)
@@ -239,6 +237,12 @@ void imeOff(rt::Form& form)
     for (rt::Control* c : form.controls())
         if (c->kind() == rt::Kind::Edit)
             c->setInputMode(IME_OFF);
+}
+
+void tellEditorBusy(rt::Form* owner)
+{
+    rt::msgBox("薬剤セットの設定は、現在他のユーザーが設定中です。     \r\n\r\n後程設定を行って下さい。",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", owner);
 }
 
 void busyPause(rt::Form& form, int ms)

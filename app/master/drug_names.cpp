@@ -152,19 +152,10 @@ void FORM10_START()
         {"BUTTON118", kDrugMincho, 22, "戻 る"},
         {"BUTTON131", kDrugMincho, 22, "Export to Excel"},
     };
-    for (const Text& t : texts) {
-        rt::Control& c = f.control(t.control);
-        c.setFontFace(t.face);
-        c.setFontSize(t.size);
-        if (t.text)
-            c.setText(t.text);
-    }
-    for (const IndexButton& b : kIndex) {
-        rt::Control& c = f.control(b.name);
-        c.setFontFace(kDrugGothic);
-        c.setFontSize(b.all ? 28 : 24);
-        c.setText(b.caption);
-    }
+    for (const Text& t : texts)
+        rt::setLook(f.control(t.control), t.face, t.size, t.text);
+    for (const IndexButton& b : kIndex)
+        rt::setLook(f.control(b.name), kDrugGothic, b.all ? 28 : 24, b.caption);
     BUTTON_CL();
     markButton(kIndex[11]);
 

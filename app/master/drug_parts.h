@@ -27,6 +27,8 @@ void withoutCloseBox(rt::Form& form);
 void imeOff(rt::Form& form);
 // The raised title at the top left of a drug form, 26 px bold italic; bold is off afterwards.
 void paintDrugTitle(rt::Picture& p, const std::string& title);
+// Another terminal has the drug-set editor open.
+void tellEditorBusy(rt::Form* owner);
 // The busy pointer, a pause that runs nothing, and the arrow again.
 void busyPause(rt::Form& form, int ms);
 

@@ -1,6 +1,7 @@
 // The control tables of the clinic master forms FORM2, FORM3 and FORM14.
 #include "app/master/clinic_master.h"
 #include "app/master/master_forms.h"
+#include "runtime/paint/picture.h"
 
 namespace palvex {
 
@@ -27,7 +28,7 @@ rt::FormDef masterForm(const char* name, const char* caption, int outerW, int ou
     f.outerW = outerW;
     f.outerH = outerH;
     f.minimiseButton = false;
-    f.back = MASTER_BACK;
+    f.back = rt::colour::background;
     f.font = {MASTER_MINCHO, 12};
     f.events = {"START", "QUERYCLOSE"};
     return f;
@@ -61,10 +62,10 @@ rt::FormDef form3Def()
     f.left = 278, f.top = 325;
     rt::ControlDef input = control("EDIT56", Kind::Edit, 156, 42, 288, 84, {"SETFOCUS"},
                                    rt::S_MULTILINE | rt::S_VSCROLL);
-    input.back = rt::Rgb{255, 255, 255};
+    input.back = rt::colour::white;
     rt::ControlDef label = control("EDIT57", Kind::Edit, 18, 42, 138, 84, {}, rt::S_MULTILINE | rt::S_CENTRED);
     label.enabled = false;
-    label.back = rt::Rgb{241, 246, 250};
+    label.back = rt::colour::pale;
     f.controls = {
         input,
         label,
@@ -82,7 +83,7 @@ rt::FormDef form14Def()
     rt::FormDef f = masterForm("FORM14", "麻薬施用者免許番号", 772, 470);
     rt::ControlDef name = control("EDIT169", Kind::Edit, 20, 36, 236, 32);
     name.enabled = false;
-    name.back = rt::Rgb{241, 246, 250};
+    name.back = rt::colour::pale;
     f.controls = {
         control("LIST14", Kind::List, 20, 74, 726, 196, {"CLICK"}),
         name,

@@ -32,8 +32,8 @@ void BUTTON7_ON()
 void FORM3_START()
 {
     rt::Form& f = F3();
-    f.setBackColour(MASTER_BACK);
-    f.picture().clear(MASTER_BACK);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(50);
     f.show();
 

@@ -87,11 +87,7 @@ void paintForm14(rt::Form& f)
     for (const Look& l : {Look{"LIST14", 18, nullptr}, Look{"EDIT169", 20, nullptr}, Look{"EDIT168", 22, nullptr},
                           Look{"EDIT170", 20, nullptr}, Look{"BUTTON148", 18, "登  録(変更)"},
                           Look{"BUTTON146", 20, "Ｏ  Ｋ"}, Look{"BUTTON147", 20, "キャンセル"}}) {
-        Control& c = C(l.name);
-        c.setFontFace(MASTER_MINCHO);
-        c.setFontSize(l.size);
-        if (l.text)
-            c.setText(l.text);
+        rt::setLook(C(l.name), MASTER_MINCHO, l.size, l.text);
     }
 }
 
@@ -127,8 +123,8 @@ void alignLicenceFile(bool doctors)
 void FORM14_START()
 {
     rt::Form& f = F14();
-    f.setBackColour(MASTER_BACK);
-    f.picture().clear(MASTER_BACK);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(20);
     f.show();
     f.setAlwaysOnTop(true);

@@ -193,11 +193,7 @@ void setUpControls()
     for (const Look& l : {Look{"EDIT55", 20, ""}, Look{"BUTTON6", 16, "登録(新規/編集)"}, Look{"LIST1", 18, nullptr},
                           Look{"BUTTON13", 16, "DEFAULT ON"}, Look{"BUTTON14", 16, "DEFAULT OFF"},
                           Look{"BUTTON5", 20, "Ｏ  Ｋ"}, Look{"BUTTON61", 16, "キャンセル"}}) {
-        Control& c = C(l.name);
-        c.setFontFace(MASTER_MINCHO);
-        c.setFontSize(l.size);
-        if (l.text)
-            c.setText(l.text);
+        rt::setLook(C(l.name), MASTER_MINCHO, l.size, l.text);
     }
     C("LIST1").move(18, 114, 318, 240);
 }
@@ -205,8 +201,8 @@ void setUpControls()
 void FORM2_START()
 {
     rt::Form& f = F2();
-    f.setBackColour(MASTER_BACK);
-    f.picture().clear(MASTER_BACK);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(20);
     f.show();
     f.setAlwaysOnTop(true);

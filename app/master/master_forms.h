@@ -13,7 +13,6 @@ class Form;
 
 namespace palvex {
 
-inline constexpr rt::Rgb MASTER_BACK{241, 245, 250};
 inline constexpr const char* MASTER_MINCHO = "ＭＳ 明朝";
 
 // A form loaded by name: created on its first load (its START queued) and kept until it is

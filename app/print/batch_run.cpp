@@ -1,5 +1,6 @@
 #include "app/print/batch_run.h"
 
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/print/batch_layout.h"
 #include "app/print/batch_values.h"
@@ -67,7 +68,7 @@ void failedRun(Form* form8, rt::Printer& printer)
     printer.abort();
     if (form8)
         form8->setPointer(Form::Pointer::Arrow);
-    rt::msgBox(BATCH_FAILED_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_FAILED_TITLE, form8);
+    tellCantAccessRun(form8);
     if (form8)
         restoreForm8(form8);
 }
@@ -153,7 +154,7 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
     holdForm8(form8);
     // Without a printer the dialog offers only a file: said first, as for a single print.
     if (!rt::printerInstalled())
-        rt::msgBox(BATCH_FAILED_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_FAILED_TITLE, form8);
+        tellCantAccessRun(form8);
     if (!printer.showDialog(form8 ? form8->widget() : nullptr)) {
         endOfRun(form8);
         return BatchOutcome::Cancelled;
@@ -169,7 +170,7 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
                 printer.newPage();
             const Printed printed = printStored(printer, paper, paths[k]);
             if (printed == Printed::Incomplete)
-                incomplete.push_back(fileNameOf(paths[k]));
+                incomplete.push_back(rt::fileNameOf(paths[k]));
             if (printed != Printed::Gone)
                 returnForm8(form8);
         }

@@ -35,10 +35,6 @@ rt::Paper batchPaper();
 // in hand: all its drug lines, 21 a sheet, the page number only when it has two or more.
 void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& values);
 
-// The message of a run stopped by a file or printer failure.
-inline const std::string BATCH_FAILED_TITLE = "SORRY  !";
-inline const std::string BATCH_FAILED_TEXT = "Can't access  !    \r\n\r\nもう一度実行して下さい。           ";
-
 // The message after a job that printed prescriptions from what could be read of their files:
 // their file names, one a line, the first 20 and then how many more.
 inline const std::string BATCH_INCOMPLETE_TITLE = "caution!";

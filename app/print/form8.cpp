@@ -58,13 +58,8 @@ void paintRangeLabels(rt::Form& f)
 
 void applyTexts(rt::Form& f)
 {
-    for (const Form8Text& t : form8Texts()) {
-        rt::Control& c = f.control(t.name);
-        c.setFontFace(t.face);
-        c.setFontSize(t.size);
-        if (t.text)
-            c.setText(t.text);
-    }
+    for (const Form8Text& t : form8Texts())
+        rt::setLook(f.control(t.name), t.face, t.size, t.text);
 }
 
 // A tick queued before a handler switched the timer off, or one while the list is held, would

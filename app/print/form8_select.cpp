@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/print/form8.h"
 #include "app/print/form8_parts.h"
@@ -44,12 +45,19 @@ std::string inUseText(size_t chosen, const OpenLock& holder, int oneRowBlanks, i
 void checkFailed(rt::Form& f)
 {
     f.setPointer(rt::Form::Pointer::Arrow);
-    rt::msgBox("Can't access  !    \r\n\r\nもう一度選択して下さい。           ", kInfo, "SORRY  !", &f);
+    tellCantAccessChoose(&f);
     if (M.LOCK_CHECK_MODE > 0) {
         M.LOCK_CHECK_MODE = 0;
         M.LOCK_BLOCKED = 1;
     }
     FORM8_START();
+}
+
+// The holder of any chosen file into `holder`; false after checkFailed when a lock record
+// cannot be read.
+bool holderRead(rt::Form& f, const std::vector<std::string>& chosen, std::optional<OpenLock>& holder)
+{
+    return rt::skipError([&] { holder = holderOf(chosen); }, [&] { checkFailed(f); });
 }
 
 void LIST6_CLICK()
@@ -102,12 +110,8 @@ void BUTTON58_ON()
         chosen.push_back(fileListRowPath(list.itemText(i)));
     }
     std::optional<OpenLock> holder;
-    try {
-        holder = holderOf(chosen);
-    } catch (const rt::Error&) {
-        checkFailed(f);
+    if (!holderRead(f, chosen, holder))
         return;
-    }
     if (holder) {
         rt::msgBox(inUseText(chosen.size(), *holder, 6, 5), kInfo, "入力中！", &f);
         if (!form8SearchActive()) {
@@ -168,12 +172,8 @@ void HIRAKU_CHECK_2()
     rt::Form& f = *form;
     const std::vector<std::string> chosen = form8SelectedPaths();
     std::optional<OpenLock> holder;
-    try {
-        holder = holderOf(chosen);
-    } catch (const rt::Error&) {
-        checkFailed(f);
+    if (!holderRead(f, chosen, holder))
         return;
-    }
     if (!holder) {
         M.LOCK_BLOCKED = 0;
         return;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/print/printed_text.h"
+#include "runtime/paint/picture.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -735,9 +736,6 @@ std::string pageNumberText(int sheet, int sheets)
 void drawSteps(rt::PrintSurface& surface, const std::vector<Step>& steps, const PrintValues& values,
                const Sheet& sheet)
 {
-    constexpr rt::Rgb black{0, 0, 0};
-    constexpr rt::Rgb blue{0, 0, 255};
-    constexpr rt::Rgb white{255, 255, 255};
     for (const Step& s : steps) {
         if (s.when && !s.when(values, sheet))
             continue;
@@ -748,25 +746,25 @@ void drawSteps(rt::PrintSurface& surface, const std::vector<Step>& steps, const 
             surface.setFontFace(faceName(s.face));
             surface.setFontSize(s.size);
             surface.setBold(s.bold);
-            surface.setTextColour(s.blue ? blue : black);
+            surface.setTextColour(s.blue ? rt::colour::blue : rt::colour::black);
             surface.text(s.x1, y1, s.value ? s.value(values, sheet) : s.literal);
             if (s.bold)
                 surface.setBold(false);
             if (s.blue)
-                surface.setTextColour(black);
+                surface.setTextColour(rt::colour::black);
             break;
         case Step::Line:
         case Step::Dotted:
             surface.setPenWidth(s.size);
-            surface.line(s.x1, y1, s.x2, y2, black, s.kind == Step::Dotted ? rt::LineStyle::Dotted : rt::LineStyle::Solid);
+            surface.line(s.x1, y1, s.x2, y2, rt::colour::black, s.kind == Step::Dotted ? rt::LineStyle::Dotted : rt::LineStyle::Solid);
             break;
         case Step::Box:
             surface.setPenWidth(s.size);
-            surface.box(s.x1, y1, s.x2, y2, black);
+            surface.box(s.x1, y1, s.x2, y2, rt::colour::black);
             break;
         case Step::WhiteBox:
             surface.setPenWidth(s.size);
-            surface.fillBox(s.x1, y1, s.x2, y2, white);
+            surface.fillBox(s.x1, y1, s.x2, y2, rt::colour::white);
             break;
         }
     }

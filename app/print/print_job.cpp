@@ -1,13 +1,12 @@
 #include "app/print/print_job.h"
 
+#include "app/core/messages.h"
 #include "runtime/error.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
 
 namespace {
-
-bool blank(const std::string& line) { return rt::trimBlanks(line).empty(); }
 
 void drawPage(rt::Printer& printer, Paper paper, const PrintValues& values, int sheet, int sheets)
 {
@@ -16,28 +15,11 @@ void drawPage(rt::Printer& printer, Paper paper, const PrintValues& values, int 
 
 } // namespace
 
-int drugLineCount(const std::vector<std::string>& lines)
-{
-    int n = static_cast<int>(lines.size());
-    while (n > 0 && blank(lines[n - 1]))
-        --n;
-    return n;
-}
-
 int pageCount(int n)
 {
     if (n <= 0)
         return 0;
     return (n + LINES_A_SHEET - 1) / LINES_A_SHEET;
-}
-
-int blankLineBetween(const std::vector<std::string>& lines)
-{
-    const int last = drugLineCount(lines);
-    for (int i = 1; i <= last; ++i)
-        if (blank(lines[i - 1]))
-            return i;
-    return 0;
 }
 
 void printSheets(rt::Printer& printer, Paper paper, const PrintValues& values)

@@ -10,24 +10,9 @@ namespace palvex {
 
 inline constexpr int LINES_A_SHEET = 21;
 
-// The drug lines to print: the display lines less the trailing ones that are empty once
-// half-width and full-width blanks are trimmed.
-int drugLineCount(const std::vector<std::string>& lines);
 
 // Sheets of n drug lines, as the page number shows them: 0 for none, else ceil(n / 21).
 int pageCount(int n);
-
-// 1-based number of the first blank line before the last filled one; 0 when there is none.
-int blankLineBetween(const std::vector<std::string>& lines);
-
-// The print button's refusal of a drug text with a blank line between its lines.
-inline const std::string BLANK_LINE_TITLE = "空欄の行";
-inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間を空けないで入力して下さい。　";
-
-// A printer that cannot be reached or is missing, or a job that could not be begun, continued
-// or handed over.
-inline const std::string PRINTER_FAILED_TITLE = "SORRY  !";
-inline const std::string PRINTER_FAILED_TEXT = "Can't access  !    \r\n\r\nもう一度選択して下さい。           ";
 
 // Draws every sheet of the prescription on a begun document, from its first page on.
 void printSheets(rt::Printer& printer, Paper paper, const PrintValues& values);

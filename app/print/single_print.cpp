@@ -1,5 +1,6 @@
 #include "app/print/single_print.h"
 
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/print/print_job.h"
 #include "runtime/error.h"
@@ -42,7 +43,7 @@ void checkedBoxes(std::array<bool, N>& out, const std::array<rt::Control*, N>& c
 void tellPrinterFailed()
 {
     M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
-    rt::msgBox(PRINTER_FAILED_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, PRINTER_FAILED_TITLE, M.MAINFORM);
+    tellCantAccessChoose(M.MAINFORM);
 }
 
 // The job of one paper. A failure, a job the printer did not take included, leaves the main
@@ -74,10 +75,9 @@ void RADIO_ON(const std::string& size)
 
 std::vector<std::string> drugTextLines()
 {
-    const int n = std::max(1, M.EDIT53->lineCount());
-    std::vector<std::string> lines(n);
-    for (int i = 0; i < n; ++i)
-        lines[i] = M.EDIT53->line(i);
+    std::vector<std::string> lines = rt::shownLines(*M.EDIT53);
+    if (lines.empty())
+        lines.emplace_back();
     return lines;
 }
 
@@ -142,10 +142,8 @@ PrintValues mainformPrintValues()
 
 void BUTTON19_ON()
 {
-    if (blankLineBetween(drugTextLines()) > 0) {
-        rt::msgBox(BLANK_LINE_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, BLANK_LINE_TITLE, M.MAINFORM);
+    if (refuseBlankLine(drugTextLines(), M.MAINFORM))
         return;
-    }
     if (M.RADIO1->checked())
         INSATU_A4();
     if (M.RADIO2->checked())

@@ -55,27 +55,17 @@ bool openFolder(const std::string& folder)
 // The deletion's error trap: FORM5's pointer back to the arrow, and on with the next step.
 bool trapped(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const rt::Error&) {
+    return rt::skipError(step, [] {
         if (rt::Form* f = loadedForm5())
             f->setPointer(rt::Form::Pointer::Arrow);
-        return false;
-    }
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    });
 }
 
 // Only a file directly in SYO_DATA under the data root is ever handed over: a row's text must
 // not steer a deletion anywhere else.
 bool storedFileOfDataRoot(const std::string& path)
 {
-    const std::string name = fileNameOf(path);
+    const std::string name = rt::fileNameOf(path);
     return !name.empty() && storedPath(name) == path && rt::fileExists(path);
 }
 
@@ -151,7 +141,7 @@ void BUTTON29_ON()
     }
     const std::string path = fileListRowPath(list.itemText(index));
     trapped([] { rt::pause(20); });
-    if (!confirmed(f, fileNameOf(path))) {
+    if (!confirmed(f, rt::fileNameOf(path))) {
         f.setEnabled(true);
         return;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/entry/body_marks.h"
 #include "app/store/load_lines.h"
@@ -34,12 +35,6 @@ QString qtFilter(const std::string& filter)
     return QString::fromStdString(filter).split(';', Qt::SkipEmptyParts).join(";;");
 }
 
-std::string lastComponent(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file is read before the form is touched: a file that cannot be read leaves the form as
 // it was, with the system's message, instead of ending the program.
 std::optional<std::vector<std::string>> readChosenFile(const std::string& path)
@@ -47,8 +42,7 @@ std::optional<std::vector<std::string>> readChosenFile(const std::string& path)
     try {
         return readStoredPrescription(path);
     } catch (const rt::Error&) {
-        rt::msgBox("Can't access  !    \r\n\r\nもう一度選択して下さい。           ",
-                   rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", M.MAINFORM);
+        tellCantAccessChoose(M.MAINFORM);
         return std::nullopt;
     }
 }
@@ -96,7 +90,7 @@ void BUTTON17_ON()
     }
 
     rt::pause(20);
-    M.EDIT66->setText(lastComponent(path));
+    M.EDIT66->setText(rt::fileNameOf(path));
     MAINFORM_START();
     // The marks of the prescription shown before would otherwise stand beside the new lines.
     blankMarkColumn(*M.LIST7);

@@ -175,7 +175,7 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
     FileListRow row;
     row.number = count_;
     // A file that cannot be read is listed by its name, so the user sees which one it is.
-    row.patientName = readable ? lineOf(lines, stored_line::PATIENT_NAME) : fileNameOf(path);
+    row.patientName = readable ? lineOf(lines, stored_line::PATIENT_NAME) : rt::fileNameOf(path);
     row.age = lineOf(lines, stored_line::AGE);
     row.birthDate = lineOf(lines, stored_line::BIRTH_TEXT);
     row.issueDate = lineOf(lines, stored_line::ISSUE_DATE);

@@ -22,7 +22,6 @@ namespace palvex {
 namespace {
 
 constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
-constexpr rt::Rgb kBackground{241, 245, 250};
 constexpr const char* kRowLimitFile = "HIRA_HYOUJI_KEN";
 
 // Never destroyed at exit: the widgets must not outlive the application object.
@@ -72,13 +71,8 @@ void paintFileNameLabel(rt::Form& f)
 
 void applyTexts(rt::Form& f)
 {
-    for (const Form5Text& t : form5Texts()) {
-        rt::Control& c = f.control(t.name);
-        c.setFontFace(kForm5Mincho);
-        c.setFontSize(t.size);
-        if (t.text)
-            c.setText(t.text);
-    }
+    for (const Form5Text& t : form5Texts())
+        rt::setLook(f.control(t.name), kForm5Mincho, t.size, t.text);
 }
 
 void TIMER2_TIMER() { SAIHYOUJI(); }
@@ -150,8 +144,8 @@ void FORM5_START()
     if (!form)
         return;   // unloaded before its start ran
     rt::Form& f = *form;
-    f.setBackColour(kBackground);
-    f.picture().clear(kBackground);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::Control& timer = f.control("TIMER2");
     timer.setInterval(2000);
     timer.setEnabled(true);

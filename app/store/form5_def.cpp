@@ -1,6 +1,7 @@
 #include "app/store/form5.h"
 #include "app/store/control_builders.h"
 #include "app/store/form5_parts.h"
+#include "runtime/paint/picture.h"
 
 namespace palvex {
 
@@ -110,7 +111,7 @@ rt::FormDef form5Def()
     f.outerH = 940;
     f.centred = false;
     f.left = 18, f.top = 33;
-    f.back = rt::Rgb{241, 245, 250};
+    f.back = rt::colour::background;
     f.font = {kForm5Mincho, 18};
     f.events = {"START", "MOUSEUP"};
 

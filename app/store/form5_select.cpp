@@ -21,12 +21,6 @@ struct StatusRadio {
 };
 constexpr StatusRadio kStatusRadios[] = {{"RADIO13", "1"}, {"RADIO14", "2"}, {"RADIO15", "0"}};
 
-std::string fileNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string selectedPath(rt::Form& f)
 {
     rt::Control& list = f.control("LIST3");
@@ -70,7 +64,7 @@ void LIST3_CLICK()
     enableStatusControls(f);
     const std::string path = selectedPath(f);
     rt::pause(20);
-    f.control("EDIT92").setText(fileNameOf(path));
+    f.control("EDIT92").setText(rt::fileNameOf(path));
     const std::string extras = extrasOfShownName(f);
     if (!path.empty()) {
         if (const std::optional<ExtrasItems> items = readExtras(extras)) {
@@ -95,7 +89,7 @@ void LIST3_DBLCLICK()
     f.control("TIMER2").setEnabled(false);
     const std::string path = selectedPath(f);
     rt::pause(20);
-    const std::string name = fileNameOf(path);
+    const std::string name = rt::fileNameOf(path);
     rt::pause(20);
     if (rt::msgBox(name + "\r\n\r\nこのファイルを開きます。　よろしいですか？ ", rt::MB_YESNO | rt::MB_ICONQUESTION,
                    "open!", &f) == rt::IDYES)

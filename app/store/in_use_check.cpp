@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/store/file_list_row.h"
 #include "app/store/form5.h"
@@ -68,7 +69,7 @@ void HIRAKU_CHECK()
         refuse(*form5, *holder);
     } catch (const rt::Error&) {
         form5->setPointer(rt::Form::Pointer::Arrow);
-        rt::msgBox("Can't access  !    \r\n\r\nもう一度選択して下さい。           ", kInfo, "SORRY  !", form5);
+        tellCantAccessChoose(form5);
         FORM5_START();
     }
 }

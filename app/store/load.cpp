@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/entry/body_marks.h"
 #include "app/entry/header_entry.h"
@@ -28,7 +29,7 @@ constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
 // Only a file directly in the data root's SYO_DATA folder is a stored prescription.
 bool storedPrescriptionPath(const std::string& path)
 {
-    const std::string name = fileNameOf(path);
+    const std::string name = rt::fileNameOf(path);
     return !name.empty() && storedPath(name) == path;
 }
 
@@ -106,7 +107,7 @@ void load(Form* form5)
     M.CHANGE_COUNT = 0;
     form5->setPointer(Form::Pointer::Hourglass);
     rt::pause(20);
-    M.EDIT66->setText(fileNameOf(chosen));
+    M.EDIT66->setText(rt::fileNameOf(chosen));
     MAINFORM_START();
     rt::pause(20);
     readStoredLines(chosen, chosenRow, *list);
@@ -133,7 +134,7 @@ void BUTTON60_ON()
         load(form5);
     } catch (const rt::Error&) {
         // File and lock errors; anything else that escaped its step ends the load the same way.
-        rt::msgBox("Can't access  !    \r\n\r\nもう一度選択して下さい。           ", kInfo, "SORRY  !", form5);
+        tellCantAccessChoose(form5);
         leaveForm5(form5);
         // Nothing is open now: no file name or marks of the failed load may reach a later save.
         M.EDIT66->setText("");

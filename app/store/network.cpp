@@ -24,7 +24,6 @@ constexpr int kMaxKeys = 200;
 constexpr const char* kMincho = "ＭＳ 明朝";
 constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kRootFolder = "PALVEXRX/";
-constexpr rt::Rgb kBackground{241, 245, 250};
 
 FolderDialog& folderDialogOverride()
 {
@@ -125,13 +124,8 @@ constexpr Caption kCaptions[] = {
 
 void setCaptions(rt::Form& f)
 {
-    for (const Caption& c : kCaptions) {
-        rt::Control& control = f.control(c.control);
-        control.setFontFace(c.face);
-        control.setFontSize(c.size);
-        if (c.text)
-            control.setText(c.text);
-    }
+    for (const Caption& c : kCaptions)
+        rt::setLook(f.control(c.control), c.face, c.size, c.text);
 }
 
 // The stored user key, when USER_NAME holds one that may name a lock record.
@@ -262,8 +256,8 @@ void FORM12_START()
     if (!form)
         return;
     rt::Form& f = *form;
-    f.setBackColour(kBackground);
-    f.picture().clear(kBackground);
+    f.setBackColour(rt::colour::background);
+    f.picture().clear(rt::colour::background);
     rt::pause(20);
     paintForm(f);
     refillUserList(f, true);

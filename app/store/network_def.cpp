@@ -1,6 +1,7 @@
 #include "app/store/network.h"
 
 #include "app/store/control_builders.h"
+#include "runtime/paint/picture.h"
 
 namespace palvex {
 
@@ -28,7 +29,7 @@ rt::FormDef form12Def()
     f.outerW = 832;
     f.outerH = 750;
     f.minimiseButton = false;
-    f.back = rt::Rgb{241, 245, 250};
+    f.back = rt::colour::background;
     f.font = {mincho, 14};
     f.events = {"START", "CLICK"};
 

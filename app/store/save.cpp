@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/core/storable.h"
 #include "app/store/form11.h"
@@ -40,15 +41,9 @@ TimeOfDay now()
     return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-// The save's own trap: a failing step is passed over and the run goes on with the next.
-void step(const std::function<void()>& fn)
-{
-    rt::skipError(fn);
-}
-
 void focusMainform()
 {
-    step([] { M.MAINFORM->setFocus(); });
+    rt::skipError([] { M.MAINFORM->setFocus(); });
 }
 
 std::string patientName()
@@ -70,13 +65,11 @@ bool refuseEmptyName()
     return true;
 }
 
-bool refuseBlankLine()
+bool refuseBlankDrugLine()
 {
-    if (blankRowBetween(shownRows(*M.EDIT53)) == 0)
+    if (!refuseBlankLine(rt::shownLines(*M.EDIT53)))
         return false;
     M.BLANK_LINE_FOUND = 1;
-    rt::msgBox("空欄の行があります。行間を空けないで入力して下さい。　", rt::MB_OK | rt::MB_ICONINFORMATION,
-               "空欄の行");
     return true;
 }
 
@@ -126,12 +119,6 @@ std::vector<std::string> listEntries()
     return entries;
 }
 
-void cantAccess()
-{
-    rt::msgBox("Can't access  !    \r\n\r\nもう一度実行して下さい。           ", rt::MB_OK | rt::MB_ICONINFORMATION,
-               "SORRY  !");
-}
-
 // Whether the save may replace the stored file at `path`: not while another terminal has it
 // open, for that terminal's next save would discard this one without a word. A lock record
 // that cannot be read leaves the holder unknown and refuses as well.
@@ -145,7 +132,7 @@ bool freeToReplace(const std::string& path)
             return true;
         showInUse(*holder, nullptr);
     } catch (const rt::Error&) {
-        cantAccess();
+        tellCantAccessRun();
     }
     return false;
 }
@@ -198,7 +185,7 @@ bool writePrescription(const std::string& path, const PrescriptionValues& v)
         writeStoredPrescription(path, storedLines(v));
         return true;
     } catch (const rt::Error&) {
-        cantAccess();
+        tellCantAccessRun();
         focusMainform();
         return false;
     }
@@ -211,33 +198,27 @@ bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 {
     const CompanionPaths c = companionPaths(storedFile);
     bool written = true;
-    const auto write = [&](const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const rt::Error&) {
-            written = false;
-        }
-    };
+    const auto write = [&](const std::function<void()>& fn) { written = rt::skipError(fn) && written; };
     write([&] { writeExtras(c.extras, extrasItems(v)); });
-    step([&] { readMarkValues(v); });
+    rt::skipError([&] { readMarkValues(v); });
     write([&] { writeMarks(c.noChange, v.noChangeMarks); });
     write([&] { writeMarks(c.patientWish, v.patientWishMarks); });
-    step([&] { readRefillValues(v); });
+    rt::skipError([&] { readRefillValues(v); });
     write([&] { writeRefill(c.refill, refillItems(v)); });
     return written;
 }
 
 void SAVE()
 {
-    if (refuseEmptyName() || refuseBlankLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
+    if (refuseEmptyName() || refuseBlankDrugLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
         return;
 
     PrescriptionValues v;
-    step([&] { v = valuesFromMainform(); });
+    rt::skipError([&] { v = valuesFromMainform(); });
     SHOW_FORM13();
     v.status = rt::trimBlanks(M.STATUS_CHOICE);
     M.STATUS_CHOICE = "0";
-    step([&] { v.drugRows = shownRows(*M.EDIT53); });
+    rt::skipError([&] { v.drugRows = rt::shownLines(*M.EDIT53); });
 
     const std::string stem = storedStem(M.EDIT50->text(), M.EDIT33->text());
     const std::optional<std::string> path = chooseStoredPath(stem);
@@ -247,33 +228,22 @@ void SAVE()
     }
     if (!writePrescription(*path, v))
         return;
-    step(refillFileList);
+    rt::skipError(refillFileList);
     rt::pause(20);
-    M.EDIT66->setText(fileNameOf(*path));
+    M.EDIT66->setText(rt::fileNameOf(*path));
     if (!writeCompanions(*path, v)) {
         // The form stays, with EDIT66 naming the stored file, so the next save writes it again.
-        cantAccess();
+        tellCantAccessRun();
         focusMainform();
         return;
     }
 
     focusMainform();
     M.CHANGE_COUNT = 0;
-    step(ZENBU_KESU);
+    rt::skipError(ZENBU_KESU);
 }
 
 } // namespace
-
-int blankRowBetween(const std::vector<std::string>& rows)
-{
-    size_t last = rows.size();
-    while (last > 0 && rt::trimBlanks(rows[last - 1]).empty())
-        --last;
-    for (size_t i = 0; i < last; ++i)
-        if (rt::trimBlanks(rows[i]).empty())
-            return static_cast<int>(i + 1);
-    return 0;
-}
 
 bool listedClash(const std::vector<std::string>& entries, const std::string& path)
 {
@@ -293,7 +263,7 @@ void setSaveClock(std::function<TimeOfDay()> clock)
 void BUTTON16_ON()
 {
     // Whatever fails, the save returns to its caller.
-    step(SAVE);
+    rt::skipError(SAVE);
 }
 
 void registerSaveProcedures()

@@ -12,10 +12,6 @@ class Control;
 
 namespace palvex {
 
-// The first blank row (from 1) that stands above the last non-blank row; 0 when there is
-// none. Blank: nothing left after trimming half-width and full-width blanks.
-int blankRowBetween(const std::vector<std::string>& rows);
-
 // Whether the stored-file list names the path: an entry, cut before its first "(", that is
 // not blank and occurs anywhere in the path.
 bool listedClash(const std::vector<std::string>& entries, const std::string& path);
@@ -26,9 +22,6 @@ PrescriptionValues valuesFromMainform();
 // The marks and the refill and dispensing-date values alone (read while their files are written).
 void readMarkValues(PrescriptionValues& v);
 void readRefillValues(PrescriptionValues& v);
-
-// The rows a box shows, a wrapped line being several rows.
-std::vector<std::string> shownRows(const rt::Control& box);
 
 // The local time of day that names a second file; tests replace it (empty: the clock).
 struct TimeOfDay {

@@ -41,16 +41,6 @@ std::vector<bool> selectedRows(const rt::Control& list)
 
 } // namespace
 
-std::vector<std::string> shownRows(const rt::Control& box)
-{
-    std::vector<std::string> rows;
-    const int n = box.lineCount();
-    rows.reserve(n);
-    for (int i = 0; i < n; ++i)
-        rows.push_back(box.line(i));
-    return rows;
-}
-
 PrescriptionValues valuesFromMainform()
 {
     PrescriptionValues v;
@@ -73,9 +63,9 @@ PrescriptionValues valuesFromMainform()
     v.insuranceKind = M.COMBO10->listIndex();
     v.kokuho = M.CHECK6->checked();
     v.insurerDigits = texts<8>({M.EDIT19, M.EDIT20, M.EDIT21, M.EDIT22, M.EDIT23, M.EDIT24, M.EDIT25, M.EDIT26});
-    v.cardSymbolRows = shownRows(*M.EDIT28);
+    v.cardSymbolRows = rt::shownLines(*M.EDIT28);
     v.department = M.COMBO5->listIndex();
-    v.institutionRows = shownRows(*M.EDIT42);
+    v.institutionRows = rt::shownLines(*M.EDIT42);
     v.telephone = M.EDIT44->text();
     v.doctor = M.COMBO7->listIndex();
     v.narcoticLicence = M.EDIT48->text();
@@ -83,10 +73,10 @@ PrescriptionValues valuesFromMainform()
     v.validityDays = M.EDIT58->text();
     v.lastValidDate = M.EDIT59->text();
     v.specialMarks = ticks<8>({M.CHECK8, M.CHECK9, M.CHECK10, M.CHECK11, M.CHECK12, M.CHECK13, M.CHECK14, M.CHECK15});
-    v.remarkRows = shownRows(*M.EDIT62);
+    v.remarkRows = rt::shownLines(*M.EDIT62);
     v.residualInquiry = M.CHECK19->checked();
     v.residualInform = M.CHECK20->checked();
-    v.drugRows = shownRows(*M.EDIT53);
+    v.drugRows = rt::shownLines(*M.EDIT53);
 
     v.prefecture1 = M.EDIT110->text();
     v.prefecture2 = M.EDIT112->text();

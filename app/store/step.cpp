@@ -18,19 +18,9 @@ namespace palvex {
 namespace {
 
 // The stepping's error exit: the arrow pointer back, then on with the next statement.
-template <class F>
-void resumeNext(F&& f)
+void resumeNext(const std::function<void()>& step)
 {
-    try {
-        f();
-    } catch (const rt::Error&) {
-        M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
-    }
-}
-
-void resumeNextStep(const std::function<void()>& step)
-{
-    resumeNext(step);
+    rt::skipError(step, [] { M.MAINFORM->setPointer(rt::Form::Pointer::Arrow); });
 }
 
 void focusMainform()
@@ -80,7 +70,7 @@ void readNeighbour(const std::string& path, const std::string& fileName)
     M.EDIT66->setText(fileName);
     std::vector<std::string> lines;
     resumeNext([&] { lines = readStoredPrescription(path); });
-    storedLinesInto(lines, kSteppingLines, resumeNextStep);
+    storedLinesInto(lines, kSteppingLines, resumeNext);
     M.MAINFORM->setPointer(rt::Form::Pointer::Arrow);
     M.MAINFORM->show();
     M.MAINFORM->setEnabled(true);
@@ -128,9 +118,9 @@ void stepToNeighbour(StepDirection direction)
     const CompanionPaths companions = companionPaths(path);
     if (!path.empty() && rt::fileExists(path))
         readNeighbour(path, fileName);
-    companionsInto(companions, resumeNextStep);
+    companionsInto(companions, resumeNext);
     M.CHANGE_COUNT = 0;
-    issueDateOption(resumeNextStep);
+    issueDateOption(resumeNext);
     M.CHANGE_COUNT = 0;
 }
 

@@ -411,22 +411,9 @@ std::string storedPathIn(const std::string& folder, std::string_view fileName)
     return path.append(folder).append(fileName);
 }
 
-std::string fileNameOf(std::string_view path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string baseName(std::string_view path)
-{
-    const std::string name = fileNameOf(path);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 CompanionPaths companionPaths(std::string_view storedFilePath)
 {
-    const std::string stem = dataPath("SYO_DATA\\TUIK_DATA\\") + baseName(storedFilePath);
+    const std::string stem = dataPath("SYO_DATA\\TUIK_DATA\\") + rt::baseName(storedFilePath);
     return {stem + ".talv", stem + ".galv", stem + ".kalv", stem + ".salv"};
 }
 

@@ -201,12 +201,6 @@ std::string storedPath(std::string_view fileName);
 // The same with the folder, DATA_ROOT + "SYO_DATA\", formed once by the caller.
 std::string storedPathIn(const std::string& folder, std::string_view fileName);
 
-// The file name with its extension, without the folder ("/" or "\" ends it).
-std::string fileNameOf(std::string_view path);
-
-// The file name without folder and extension (the text before the last ".").
-std::string baseName(std::string_view path);
-
 struct CompanionPaths {
     std::string extras;       // .talv
     std::string noChange;     // .galv

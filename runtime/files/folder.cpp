@@ -17,6 +17,19 @@ std::string nativePath(std::string_view systemPath)
     return p;
 }
 
+std::string fileNameOf(std::string_view path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string baseName(std::string_view path)
+{
+    const std::string name = fileNameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 bool fileExists(const std::string& path)
 {
     struct stat st {};

@@ -9,6 +9,12 @@ namespace rt {
 // The system's relative paths ("SYO_DATA\TUIK_DATA\") with "/" for "\".
 std::string nativePath(std::string_view systemPath);
 
+// The file name with its extension, without the folder: "/" or "\" ends the folder, since
+// listed paths may still be written the system's way.
+std::string fileNameOf(std::string_view path);
+// The file name without folder and extension (the text before the last ".").
+std::string baseName(std::string_view path);
+
 // A plain file (a folder of that name does not count), and a folder (a file does not count).
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int kEditLimit = 32767;              // characters, a line break counting two
 constexpr int kDropRows = 8;                   // rows a dropped-down list shows at most
-constexpr Rgb kPale{241, 246, 250};
-constexpr Rgb kWhite{255, 255, 255};
 constexpr QColor kGreyText(109, 109, 109);     // the system's text of disabled boxes
 
 QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
@@ -147,8 +145,8 @@ ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, c
         fore_ = *d.fore;
     hasBack_ = d.back.has_value();
     back_ = d.back ? *d.back
-            : (kind_ == Kind::Check || kind_ == Kind::Radio || (kind_ == Kind::Edit && !d.enabled)) ? kPale
-                                                                                                 : kWhite;
+            : (kind_ == Kind::Check || kind_ == Kind::Radio || (kind_ == Kind::Edit && !d.enabled)) ? colour::pale
+                                                                                                 : colour::white;
 
     switch (kind_) {
     case Kind::Edit:

@@ -320,11 +320,15 @@ void statement(const std::function<void()>& stmt)
     }
 }
 
-void skipError(const std::function<void()>& stmt)
+bool skipError(const std::function<void()>& stmt, const std::function<void()>& onError)
 {
     try {
         stmt();
+        return true;
     } catch (const Error&) {
+        if (onError)
+            onError();
+        return false;
     }
 }
 

@@ -88,8 +88,9 @@ void handleModuleError(const Error& e);
 // handler and the caller goes on with its next statement.
 void statement(const std::function<void()>& stmt);
 
-// A statement under a trap that passes over any error: the caller goes on with its next.
-void skipError(const std::function<void()>& stmt);
+// A statement under a trap that passes over any error: `onError` (when given) runs and the
+// caller goes on with its next. False when the statement failed.
+bool skipError(const std::function<void()>& stmt, const std::function<void()>& onError = {});
 
 // A list or combo operation in a procedure that skips a failed one (1017) and goes on;
 // every other error travels on.

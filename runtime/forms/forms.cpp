@@ -448,6 +448,22 @@ Form* findForm(const std::string& name)
     return nullptr;
 }
 
+void setLook(Control& c, const std::string& face, int size, const char* text)
+{
+    c.setFontFace(face);
+    c.setFontSize(size);
+    if (text)
+        c.setText(text);
+}
+
+std::vector<std::string> shownLines(const Control& box)
+{
+    std::vector<std::string> lines;
+    for (int i = 0, n = box.lineCount(); i < n; ++i)
+        lines.push_back(box.line(i));
+    return lines;
+}
+
 void setModalDriver(std::function<void(Form&)> driver)
 {
     modalDriver() = std::move(driver);

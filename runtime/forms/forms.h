@@ -127,6 +127,12 @@ void sortInListOrder(std::vector<std::string>& items);
 std::unique_ptr<Form> createForm(const FormDef& def);
 Form* findForm(const std::string& name);                      // case-insensitive; nullptr if none
 
+// A control's font, and its text unless `text` is null, as a form's start sets them.
+void setLook(Control& c, const std::string& face, int size, const char* text);
+
+// Every line of a multi-line edit as it shows them.
+std::vector<std::string> shownLines(const Control& box);
+
 // The frame the window's outer size is measured with: border on each side and caption height.
 inline constexpr int kFrameBorder = 3;
 inline constexpr int kFrameCaption = 22;

@@ -18,12 +18,14 @@ void sunkenEdge(Picture& p, int x1, int y1, int x2, int y2)
     p.line(x1, y2, x2, y2, colour::white);
 }
 
-void engravedLabel(Picture& p, const std::string& utf8, int x, int y)
+void engravedText(Picture& p, const std::vector<PlacedText>& group, Rgb face)
 {
     p.setTextColour(colour::white);
-    p.text(utf8, x + 1, y + 1);
-    p.setTextColour(colour::grey);
-    p.text(utf8, x, y);
+    for (const PlacedText& t : group)
+        p.text(t.text, t.x + 1, t.y + 1);
+    p.setTextColour(face);
+    for (const PlacedText& t : group)
+        p.text(t.text, t.x, t.y);
 }
 
 void backgroundPatch(Picture& p, int x1, int y1, int x2, int y2)

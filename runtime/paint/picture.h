@@ -3,6 +3,7 @@
 // Boxes and lines include both end points; text is placed by the top-left of its first
 // character cell and paints only its glyphs.
 #include <string>
+#include <vector>
 
 #include "runtime/forms/control_def.h"
 
@@ -31,7 +32,6 @@ public:
 // The named patterns built from the operations above.
 void sunkenFrame(Picture& p, int x1, int y1, int x2, int y2);
 void sunkenEdge(Picture& p, int x1, int y1, int x2, int y2);
-void engravedLabel(Picture& p, const std::string& utf8, int x, int y);
 void backgroundPatch(Picture& p, int x1, int y1, int x2, int y2);
 
 namespace colour {
@@ -44,5 +44,15 @@ inline constexpr Rgb blue{0, 0, 255};
 inline constexpr Rgb background{241, 245, 250};
 inline constexpr Rgb pale{241, 246, 250};
 } // namespace colour
+
+// A text at a place of the picture, in client-area pixels.
+struct PlacedText {
+    std::string text;
+    int x = 0;
+    int y = 0;
+};
+// A raised or engraved caption group in the current font: every white copy one pixel right
+// and down first, then every text in `face`.
+void engravedText(Picture& p, const std::vector<PlacedText>& group, Rgb face = colour::grey);
 
 } // namespace rt

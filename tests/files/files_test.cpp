@@ -368,6 +368,26 @@ TEST_F(FilesTest, DirectoryListingAndFolders)
     EXPECT_EQ(rt::nativePath("SYO_DATA\\TUIK_DATA\\"), "SYO_DATA/TUIK_DATA/");
 }
 
+TEST(PathNames, FileNameAndBaseNameEndTheFolderAtEitherSeparator)
+{
+    struct Case { const char* path; const char* name; const char* base; };
+    const Case cases[] = {
+        {"/data/PALVEXRX/SYO_DATA/2024_05_01_山田　花子.palv", "2024_05_01_山田　花子.palv", "2024_05_01_山田　花子"},
+        {"C:\\PALVEXRX\\SYO_DATA\\a.palv", "a.palv", "a"},
+        {"/data/SYO_DATA\\b.kalv", "b.kalv", "b"},
+        {"c:\\x/y\\z", "z", "z"},
+        {"2024_05_01_表.ソ(09_05_07).palv", "2024_05_01_表.ソ(09_05_07).palv", "2024_05_01_表.ソ(09_05_07)"},
+        {"/data/SYO_DATA/", "", ""},
+        {"", "", ""},
+        {"/data/.hidden", ".hidden", ""},
+        {"/data.d/noext", "noext", "noext"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rt::fileNameOf(c.path), c.name) << c.path;
+        EXPECT_EQ(rt::baseName(c.path), c.base) << c.path;
+    }
+}
+
 TEST(FileErrors, ErrnoMapping)
 {
     struct {

@@ -170,6 +170,13 @@ TEST_F(DeleteTest, RefusalsStartNothingAndWriteNothing)
              list().setListIndex(0);
          },
          {rt::IDYES}, "院外処方箋ファイルの削除"},
+        // The question names the file alone, whichever separator the listed path uses.
+        {"row written with the system's separators",
+         [&] {
+             list().setItemText(0, outsideRow + "C:\\PALVEXRX\\DEF_DATA\\HOKENNI");
+             list().setListIndex(0);
+         },
+         {rt::IDYES}, "院外処方箋ファイルの削除"},
     };
     const std::string hokenni = bytes("DEF_DATA/HOKENNI");
     for (const Case& c : cases) {

@@ -204,7 +204,7 @@ TEST_F(PictureTest, TextContinuedGoesOnWhereTheLastTextEnded)
 
 TEST_F(PictureTest, EngravedLabelsWhiteCopyLiesOneRightAndBelowUnderTheGrey)
 {
-    engravedLabel(pic, "保険者番号", 214, 203);
+    engravedText(pic, {{"保険者番号", 214, 203}});
     FormPicture grey(400, 300, kBack), white(400, 300, kBack);
     grey.text("保険者番号", 214, 203);
     white.setTextColour(colour::white);

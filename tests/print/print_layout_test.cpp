@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/messages.h"
 #include "app/print/print_job.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/support/harness.h"

@@ -14,7 +14,7 @@ TEST_F(SaveComplete, AllFiveFilesByteForByte)
 {
     fillComplete();
     // The long drug line shows as two rows, so it is stored and marked as two.
-    ASSERT_EQ(shownRows(*M.EDIT53).size(), 6u);
+    ASSERT_EQ(rt::shownLines(*M.EDIT53).size(), 6u);
     presses = {"BUTTON142"};   // 済
     h.answer(rt::IDYES);
     save();

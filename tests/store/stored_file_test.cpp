@@ -8,6 +8,7 @@
 #include "app/core/module.h"
 #include "app/store/stored_file.h"
 #include "runtime/error.h"
+#include "runtime/files/folder.h"
 #include "runtime/files/text_file.h"
 #include "runtime/system/system.h"
 #include "runtime/text/text.h"
@@ -507,7 +508,7 @@ TEST_F(StoredFile, PathsStayDirectlyInSyoData)
     EXPECT_EQ(c.noChange, tuik + ".galv");
     EXPECT_EQ(c.patientWish, tuik + ".kalv");
     EXPECT_EQ(c.refill, tuik + ".salv");
-    EXPECT_EQ(baseName(named), "2024_05_01_表.ソ(09_05_07)");
+    EXPECT_EQ(rt::baseName(named), "2024_05_01_表.ソ(09_05_07)");
 }
 
 } // namespace

@@ -164,7 +164,7 @@ void TerminalTest::clickRowOf(const std::string& fileName)
     rt::Form& form5 = loadedForm5() ? *loadedForm5() : openForm5();
     rt::Control& list = form5.control("LIST3");
     for (int i = 0; i < list.count(); ++i)
-        if (fileNameOf(fileListRowPath(list.itemText(i))) == fileName) {
+        if (rt::fileNameOf(fileListRowPath(list.itemText(i))) == fileName) {
             h.clickRow(list, i);
             h.runQueue();
             return;

@@ -1,0 +1,29 @@
+#pragma once
+// Messages that several folders show, each written once.
+#include <string>
+#include <vector>
+
+namespace rt {
+class Form;
+}
+
+namespace palvex {
+
+// "Can't access  !" after a file, lock or printer failure, asking the user to choose again
+// (a file or a printer) or to run the command again.
+void tellCantAccessChoose(rt::Form* owner = nullptr);
+void tellCantAccessRun(rt::Form* owner = nullptr);
+
+// The drug lines that count: the display lines less the trailing ones that are empty once
+// half-width and full-width blanks are trimmed.
+int drugLineCount(const std::vector<std::string>& lines);
+// 1-based number of the first blank line before the last filled one; 0 when there is none.
+int blankLineBetween(const std::vector<std::string>& lines);
+
+// A drug text with a blank line between its lines is refused with the blank-line message.
+inline const std::string BLANK_LINE_TITLE = "空欄の行";
+inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間を空けないで入力して下さい。　";
+// True (after the message) when `lines` has such a blank line.
+bool refuseBlankLine(const std::vector<std::string>& lines, rt::Form* owner = nullptr);
+
+} // namespace palvex
