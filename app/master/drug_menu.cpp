@@ -182,14 +182,12 @@ std::unique_ptr<rt::Form>& drugEditorHolder()
 
 rt::Form* drugMenuForm()
 {
-    const auto& f = drugMenuHolder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(drugMenuHolder());
 }
 
 rt::Form* drugEditorForm()
 {
-    const auto& f = drugEditorHolder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(drugEditorHolder());
 }
 
 void loadDrugMenu()

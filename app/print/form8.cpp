@@ -90,8 +90,7 @@ void EDIT105_SETFOCUS()
 
 rt::Form* loadedForm8()
 {
-    const auto& f = form8Holder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(form8Holder());
 }
 
 bool form8SearchActive()

@@ -87,8 +87,7 @@ void EDIT76_SETFOCUS()
 
 rt::Form* loadedForm5()
 {
-    const auto& f = form5Holder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(form5Holder());
 }
 
 bool form5SearchActive()

@@ -186,8 +186,8 @@ bool leaveForStoredList(const char* reopenQuestion, const char* reopenTitle)
 
 void closeStoredList(std::unique_ptr<rt::Form>& holder)
 {
-    if (holder && !holder->closed())
-        holder->close();
+    if (rt::Form* f = rt::openForm(holder))
+        f->close();
     holder.reset();
     M.MAINFORM->show();
     M.MAINFORM->setEnabled(true);

@@ -125,6 +125,12 @@ void sortInListOrder(std::vector<std::string>& items);
 // Builds a form from its definition: hidden, with its START event queued (when a procedure is
 // registered). The form stays registered for findForm until it is destroyed.
 std::unique_ptr<Form> createForm(const FormDef& def);
+
+// The form a holder keeps while it is open; null when none was made or it was closed.
+inline Form* openForm(const std::unique_ptr<Form>& holder)
+{
+    return holder && !holder->closed() ? holder.get() : nullptr;
+}
 Form* findForm(const std::string& name);                      // case-insensitive; nullptr if none
 
 // A control's font, and its text unless `text` is null, as a form's start sets them.
