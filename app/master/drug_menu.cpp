@@ -58,10 +58,8 @@ void FORM6_START()
     rt::Form& f = *form;
     f.setPointer(rt::Form::Pointer::Hourglass);
     imeOff(f);
-    f.setBackColour(rt::colour::background);
+    rt::clearToBackground(f, 20);
     rt::Picture& p = f.picture();
-    p.clear(rt::colour::background);
-    rt::pause(20);
 
     paintDrugTitle(p, kDrugSetWord);
     p.setItalic(false);

@@ -134,10 +134,8 @@ void FORM10_START()
     if (!namesForm)
         return;
     rt::Form& f = *namesForm;
-    f.setBackColour(rt::colour::background);
+    rt::clearToBackground(f, 20);
     rt::Picture& p = f.picture();
-    p.clear(rt::colour::background);
-    rt::pause(20);
     paintDrugTitle(p, "薬 剤 名");
 
     struct Text {

@@ -201,9 +201,7 @@ void setUpControls()
 void FORM2_START()
 {
     rt::Form& f = F2();
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(20);
+    rt::clearToBackground(f, 20);
     f.show();
     f.setAlwaysOnTop(true);
     setUpControls();

@@ -256,9 +256,7 @@ void FORM12_START()
     if (!form)
         return;
     rt::Form& f = *form;
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(20);
+    rt::clearToBackground(f, 20);
     paintForm(f);
     refillUserList(f, true);
     setCaptions(f);

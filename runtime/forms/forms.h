@@ -126,6 +126,9 @@ void sortInListOrder(std::vector<std::string>& items);
 // registered). The form stays registered for findForm until it is destroyed.
 std::unique_ptr<Form> createForm(const FormDef& def);
 
+// A form's back colour and picture set to the background, then a pause of `pauseMs` (none at 0)
+// so that the blank surface shows before the paint that follows.
+void clearToBackground(Form& form, int pauseMs = 0);
 // The form a holder keeps while it is open; null when none was made or it was closed.
 inline Form* openForm(const std::unique_ptr<Form>& holder)
 {
