@@ -58,8 +58,7 @@ void paintRangeLabels(rt::Form& f)
 
 void applyTexts(rt::Form& f)
 {
-    for (const Form8Text& t : form8Texts())
-        rt::setLook(f.control(t.name), t.face, t.size, t.text);
+    rt::setLooks(f, form8Texts());
 }
 
 // A tick queued before a handler switched the timer off, or one while the list is held, would

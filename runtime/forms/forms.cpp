@@ -434,6 +434,12 @@ void FormImpl::tabMove(bool next)
 
 } // namespace detail
 
+void setLooks(Form& form, std::span<const Look> looks)
+{
+    for (const Look& l : looks)
+        setLook(form.control(l.control), l.face, l.size, l.text);
+}
+
 void clearToBackground(Form& form, int pauseMs)
 {
     form.setBackColour(colour::background);

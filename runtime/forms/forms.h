@@ -3,6 +3,7 @@
 // Procedures are found by name ("EDIT50_CHANGE") in a registry that each subsystem fills.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,14 @@ Form* findForm(const std::string& name);                      // case-insensitiv
 
 // A control's font, and its text unless `text` is null, as a form's start sets them.
 void setLook(Control& c, const std::string& face, int size, const char* text);
+// One control's face, size and text as a form's set-up gives them; a null text leaves the text.
+struct Look {
+    const char* control;
+    const char* face;
+    int size;
+    const char* text;
+};
+void setLooks(Form& form, std::span<const Look> looks);
 
 // Every line of a multi-line edit as it shows them.
 std::vector<std::string> shownLines(const Control& box);
