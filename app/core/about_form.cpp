@@ -102,8 +102,7 @@ rt::FormDef form4Def()
 
 rt::Form* aboutForm()
 {
-    const auto& f = form4Holder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(form4Holder());
 }
 
 bool aboutFormLoaded()

@@ -1,5 +1,7 @@
 #include "app/core/messages.h"
 
+#include "runtime/error.h"
+#include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 
@@ -42,6 +44,16 @@ bool refuseBlankLine(const std::vector<std::string>& lines, rt::Form* owner)
         return false;
     rt::msgBox(BLANK_LINE_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, BLANK_LINE_TITLE, owner);
     return true;
+}
+
+void writeSettingOrWarn(const std::string& file, std::string_view value, const std::string& text, int style,
+                        const std::string& title, rt::Form* owner)
+{
+    try {
+        rt::writeSettingFile(file, value);
+    } catch (const rt::Error&) {
+        rt::msgBox(text, style, title, owner);
+    }
 }
 
 } // namespace palvex

@@ -1,6 +1,7 @@
 #pragma once
 // Messages that several folders show, each written once.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -25,5 +26,10 @@ inline const std::string BLANK_LINE_TITLE = "空欄の行";
 inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間を空けないで入力して下さい。　";
 // True (after the message) when `lines` has such a blank line.
 bool refuseBlankLine(const std::vector<std::string>& lines, rt::Form* owner = nullptr);
+
+// Writes a one-line settings file; when it cannot be written, shows the caller's own warning
+// and goes on, the value holding until the program ends.
+void writeSettingOrWarn(const std::string& file, std::string_view value, const std::string& text, int style,
+                        const std::string& title, rt::Form* owner = nullptr);
 
 } // namespace palvex

@@ -101,8 +101,7 @@ void SET_MODULE_VALUES()
 void PREPARE_MAINFORM_WINDOW()
 {
     rt::Form& f = *M.MAINFORM;
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
+    rt::clearToBackground(f);
     f.setEnabled(false);
     f.setCaption("Palvex ver." + M.VERSION_TEXT);
 }

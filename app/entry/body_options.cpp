@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "runtime/error.h"
 #include "runtime/files/single_record.h"
@@ -24,12 +25,8 @@ const char* const kCaptionLines[] = {"ファイルオープン", "時、交付�
 // shared data folder: say so and keep the choice for this run.
 void writeOptionFile(const std::string& name, const std::string& value)
 {
-    try {
-        rt::writeSettingFile(name, value);
-    } catch (const rt::Error&) {
-        rt::msgBox("設定を " + name + " に保存できませんでした。\r\nこの設定は終了するまで有効です。",
-                   rt::MB_OK | rt::MB_ICONINFORMATION, "caution !");
-    }
+    writeSettingOrWarn(name, value, "設定を " + name + " に保存できませんでした。\r\nこの設定は終了するまで有効です。",
+                       rt::MB_OK | rt::MB_ICONINFORMATION, "caution !");
 }
 
 void captionLines(rt::Picture& p, int x, int y, rt::Rgb colour)

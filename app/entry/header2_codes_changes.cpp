@@ -14,17 +14,9 @@ namespace palvex {
 
 namespace {
 
-using Box = rt::Control* Module::*;
-
-struct CodeBox {
-    const char* name;
-    Box box;
-    Box next;   // nullptr: the main window
-};
-
 // Prefecture number, score-table number, institution code, in one run of keystrokes. After
 // the last digit the window takes the focus: the hidden validity-days box must not.
-constexpr CodeBox kCodeBoxes[] = {
+constexpr ChainedBox kCodeBoxes[] = {
     {"EDIT110", &Module::EDIT110, &Module::EDIT112}, {"EDIT112", &Module::EDIT112, &Module::EDIT114},
     {"EDIT114", &Module::EDIT114, &Module::EDIT115}, {"EDIT115", &Module::EDIT115, &Module::EDIT116},
     {"EDIT116", &Module::EDIT116, &Module::EDIT117}, {"EDIT117", &Module::EDIT117, &Module::EDIT118},
@@ -74,7 +66,7 @@ std::string institutionDigitValue(const std::string& text)
 
 void registerCodeChangeProcedures()
 {
-    for (const CodeBox& d : kCodeBoxes) {
+    for (const ChainedBox& d : kCodeBoxes) {
         const std::string name = d.name;
         const Box box = d.box, next = d.next;
         rt::registerProcedure(name + "_CHANGE", [box, next] { codeBoxChange(box, next); });

@@ -12,16 +12,8 @@ namespace palvex {
 
 namespace {
 
-using Box = rt::Control* Module::*;
-
-struct InsurerBox {
-    const char* name;
-    Box box;
-    Box next;
-};
-
 // Typing runs on from the last digit into the card symbol.
-constexpr InsurerBox kInsurerBoxes[] = {
+constexpr ChainedBox kInsurerBoxes[] = {
     {"EDIT19", &Module::EDIT19, &Module::EDIT20}, {"EDIT20", &Module::EDIT20, &Module::EDIT21},
     {"EDIT21", &Module::EDIT21, &Module::EDIT22}, {"EDIT22", &Module::EDIT22, &Module::EDIT23},
     {"EDIT23", &Module::EDIT23, &Module::EDIT24}, {"EDIT24", &Module::EDIT24, &Module::EDIT25},
@@ -53,7 +45,7 @@ void registerJapaneseBox(const std::string& name, Box box)
 
 void registerInsurerPersonProcedures()
 {
-    for (const InsurerBox& d : kInsurerBoxes) {
+    for (const ChainedBox& d : kInsurerBoxes) {
         const Box box = d.box, next = d.next;
         rt::registerProcedure(std::string(d.name) + "_CHANGE", [box, next] { oneDigitChange(*(M.*box), *(M.*next)); });
         registerSelectingBox(d.name, box);

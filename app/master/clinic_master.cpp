@@ -12,8 +12,7 @@ namespace palvex {
 
 rt::Form* LoadedForm::get() const
 {
-    const auto& f = *holder_;
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(*holder_);
 }
 
 rt::Form& LoadedForm::load()

@@ -27,9 +27,8 @@ void FORM9_START()
         return;
     rt::Form& f = *confirmForm;
     imeOff(f);
-    f.setBackColour(rt::colour::background);
+    rt::clearToBackground(f);
     rt::Picture& p = f.picture();
-    p.clear(rt::colour::background);
 
     for (auto [name, caption] : {std::pair{"BUTTON115", "はい"}, {"BUTTON116", "いいえ"}}) {
         rt::Control& b = f.control(name);

@@ -96,9 +96,7 @@ void FORM7_START()
         return;
     rt::Form& f = *form;
     imeOff(f);
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(20);
+    rt::clearToBackground(f, 20);
     f.show();
     // Another terminal may have opened its editor since the SET button looked.
     if (!takeEditFlag()) {

@@ -58,10 +58,8 @@ void FORM6_START()
     rt::Form& f = *form;
     f.setPointer(rt::Form::Pointer::Hourglass);
     imeOff(f);
-    f.setBackColour(rt::colour::background);
+    rt::clearToBackground(f, 20);
     rt::Picture& p = f.picture();
-    p.clear(rt::colour::background);
-    rt::pause(20);
 
     paintDrugTitle(p, kDrugSetWord);
     p.setItalic(false);
@@ -182,14 +180,12 @@ std::unique_ptr<rt::Form>& drugEditorHolder()
 
 rt::Form* drugMenuForm()
 {
-    const auto& f = drugMenuHolder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(drugMenuHolder());
 }
 
 rt::Form* drugEditorForm()
 {
-    const auto& f = drugEditorHolder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(drugEditorHolder());
 }
 
 void loadDrugMenu()

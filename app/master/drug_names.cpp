@@ -134,26 +134,17 @@ void FORM10_START()
     if (!namesForm)
         return;
     rt::Form& f = *namesForm;
-    f.setBackColour(rt::colour::background);
+    rt::clearToBackground(f, 20);
     rt::Picture& p = f.picture();
-    p.clear(rt::colour::background);
-    rt::pause(20);
     paintDrugTitle(p, "薬 剤 名");
 
-    struct Text {
-        const char* control;
-        const char* face;
-        int size;
-        const char* text;
-    };
-    const Text texts[] = {
+    const rt::Look texts[] = {
         {"EDIT161", kDrugMincho, 16, "上記の薬剤名をダブルクリックによって、処方入力画面に張り付けることができます。"},
         {"LIST9", kDrugGothic, 22, nullptr},
         {"BUTTON118", kDrugMincho, 22, "戻 る"},
         {"BUTTON131", kDrugMincho, 22, "Export to Excel"},
     };
-    for (const Text& t : texts)
-        rt::setLook(f.control(t.control), t.face, t.size, t.text);
+    rt::setLooks(f, texts);
     for (const IndexButton& b : kIndex)
         rt::setLook(f.control(b.name), kDrugGothic, b.all ? 28 : 24, b.caption);
     BUTTON_CL();

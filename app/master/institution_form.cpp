@@ -32,9 +32,7 @@ void BUTTON7_ON()
 void FORM3_START()
 {
     rt::Form& f = F3();
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(50);
+    rt::clearToBackground(f, 50);
     f.show();
 
     rt::Control& label = f.control("EDIT57");

@@ -123,9 +123,7 @@ void alignLicenceFile(bool doctors)
 void FORM14_START()
 {
     rt::Form& f = F14();
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(20);
+    rt::clearToBackground(f, 20);
     f.show();
     f.setAlwaysOnTop(true);
     paintForm14(f);

@@ -201,9 +201,7 @@ void setUpControls()
 void FORM2_START()
 {
     rt::Form& f = F2();
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(20);
+    rt::clearToBackground(f, 20);
     f.show();
     f.setAlwaysOnTop(true);
     setUpControls();
@@ -348,6 +346,19 @@ void LIST1_DBLCLICK()
     C("EDIT55").setFocus();
 }
 
+// The default row written (NO_DEFAULT: none), the list rebuilt with its mark and the name box
+// emptied; a failed write has already said so and changes nothing.
+void markDefault(int row)
+{
+    if (!writeDefault(row))
+        return;
+    rebuildRows(row);
+    unselectRow();
+    F2().setPointer(rt::Form::Pointer::Arrow);
+    C("EDIT55").setText("");
+    F2().setFocus();
+}
+
 void BUTTON13_ON()
 {
     M.FORM2_EDITING = 0;
@@ -357,13 +368,7 @@ void BUTTON13_ON()
         rt::beep();
         return;
     }
-    if (!writeDefault(x))
-        return;
-    rebuildRows(x);
-    unselectRow();
-    F2().setPointer(rt::Form::Pointer::Arrow);
-    C("EDIT55").setText("");
-    F2().setFocus();
+    markDefault(x);
 }
 
 bool isDefaultRow(const std::string& row)
@@ -387,13 +392,7 @@ void BUTTON14_ON()
         F2().setFocus();
         return;
     }
-    if (!writeDefault(NO_DEFAULT))
-        return;
-    rebuildRows(NO_DEFAULT);
-    unselectRow();
-    F2().setPointer(rt::Form::Pointer::Arrow);
-    C("EDIT55").setText("");
-    F2().setFocus();
+    markDefault(NO_DEFAULT);
 }
 
 void EDIT55_SETFOCUS()

@@ -58,8 +58,7 @@ void paintRangeLabels(rt::Form& f)
 
 void applyTexts(rt::Form& f)
 {
-    for (const Form8Text& t : form8Texts())
-        rt::setLook(f.control(t.name), t.face, t.size, t.text);
+    rt::setLooks(f, form8Texts());
 }
 
 // A tick queued before a handler switched the timer off, or one while the list is held, would
@@ -90,8 +89,7 @@ void EDIT105_SETFOCUS()
 
 rt::Form* loadedForm8()
 {
-    const auto& f = form8Holder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(form8Holder());
 }
 
 bool form8SearchActive()
@@ -164,8 +162,7 @@ void FORM8_START()
     if (!form)
         return;   // unloaded before its start ran
     rt::Form& f = *form;
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
+    rt::clearToBackground(f);
     rt::Control& timer = f.control("TIMER3");
     timer.setInterval(2000);
     timer.setEnabled(true);

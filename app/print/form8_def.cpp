@@ -38,9 +38,9 @@ ControlDef searchField(const char* name, int x, int y, int w, int h)
 
 } // namespace
 
-const std::vector<Form8Text>& form8Texts()
+const std::vector<rt::Look>& form8Texts()
 {
-    static const std::vector<Form8Text> texts = {
+    static const std::vector<rt::Look> texts = {
         {"LIST6", kForm8Mincho, 18, nullptr},
         {"EDIT100", kForm8Mincho, 18, "No."},
         {"EDIT101", kForm8Mincho, 18, "氏  名"},

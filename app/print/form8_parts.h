@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/store/stored_list.h"
+#include "runtime/forms/forms.h"
 
 namespace rt {
 class Form;
@@ -15,14 +16,8 @@ namespace palvex {
 inline constexpr const char* kForm8Mincho = "ＭＳ 明朝";
 inline constexpr const char* kForm8Gothic = "ＭＳ ゴシック";
 
-// A control's face, size and text as every relist sets them; a null text leaves the text alone.
-struct Form8Text {
-    const char* name;
-    const char* face;
-    int size;
-    const char* text;
-};
-const std::vector<Form8Text>& form8Texts();
+// The controls' faces, sizes and texts as every relist sets them.
+const std::vector<rt::Look>& form8Texts();
 
 // The search fields; "no search" is all of them blank and no doctor chosen.
 inline const char* const kForm8SearchFields[] = {"EDIT149", "EDIT150", "EDIT151", "EDIT155", "EDIT156"};

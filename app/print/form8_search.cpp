@@ -28,52 +28,17 @@ constexpr SearchField kFields[] = {
     {"EDIT155", BY_DRUG, IME_HIRAGANA}, {"EDIT156", BY_REMARK, IME_HIRAGANA},
 };
 
-void emptyFields(rt::Form& f, const char* except = nullptr)
-{
-    for (const char* field : kForm8SearchFields)
-        if (!except || std::string(field) != except)
-            f.control(field).setText("");
-}
-
-void noDoctor(rt::Form& f)
-{
-    rt::Control& combo = f.control("COMBO12");
-    rt::skipListError([&] { combo.setListIndex(-1); });
-}
-
 void focusForm8()
 {
     if (rt::Form* f = loadedForm8())
         f->setFocus();
 }
 
-void fieldChanged(const SearchField& field)
-{
-    rt::Form* form = loadedForm8();
-    if (!form)
-        return;
-    rt::Form& f = *form;
-    f.control("TIMER3").setEnabled(false);
-    const std::optional<std::string> text = enteredSearchText(f.control(field.name));
-    if (!text)
-        return;
-    M.SEARCH_TEXT = *text;
-    M.SEARCH_MODE = static_cast<int16_t>(field.mode);
-    HUKUMARERU_2();
-    focusForm8();
-}
+void emptyFields(rt::Form& f, const char* except = nullptr) { emptySearchFields(f, kForm8SearchFields, except); }
 
-void fieldFocused(const SearchField& field)
-{
-    rt::Form* form = loadedForm8();
-    if (!form)
-        return;
-    rt::Control& edit = form->control(field.name);
-    selectWholeText(edit);
-    edit.setInputMode(field.ime);
-    emptyFields(*form, field.name);
-    noDoctor(*form);
-}
+void noDoctor(rt::Form& f) { chooseNoDoctor(f, "COMBO12"); }
+
+const SearchPanel kPanel{loadedForm8, "TIMER3", HUKUMARERU_2, kForm8SearchFields, "COMBO12"};
 
 void COMBO12_SETFOCUS()
 {
@@ -131,8 +96,8 @@ void registerForm8SearchProcedures()
 {
     for (const SearchField& field : kFields) {
         const std::string n = field.name;
-        rt::registerProcedure(n + "_CHANGE", [&field] { fieldChanged(field); });
-        rt::registerProcedure(n + "_SETFOCUS", [&field] { fieldFocused(field); });
+        rt::registerProcedure(n + "_CHANGE", [&field] { searchFieldChanged(kPanel, field.name, field.mode); });
+        rt::registerProcedure(n + "_SETFOCUS", [&field] { searchFieldFocused(kPanel, field.name, field.ime); });
     }
     rt::registerProcedure("COMBO12_CHANGE", COMBO12_CHANGE);
     rt::registerProcedure("COMBO12_SETFOCUS", COMBO12_SETFOCUS);

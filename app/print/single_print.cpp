@@ -63,11 +63,8 @@ void INSATU(Paper paper)
 void RADIO_ON(const std::string& size)
 {
     M.PRINT_SIZE = size;
-    try {
-        rt::writeSettingFile(kPrintSizeFile, rt::trimBlanks(M.PRINT_SIZE));
-    } catch (const rt::Error&) {
-        rt::msgBox(PRINT_SIZE_UNSAVED_TEXT, rt::MB_OK | rt::MB_ICONEXCLAMATION, PRINT_SIZE_UNSAVED_TITLE, M.MAINFORM);
-    }
+    writeSettingOrWarn(kPrintSizeFile, rt::trimBlanks(M.PRINT_SIZE), PRINT_SIZE_UNSAVED_TEXT,
+                       rt::MB_OK | rt::MB_ICONEXCLAMATION, PRINT_SIZE_UNSAVED_TITLE, M.MAINFORM);
     M.MAINFORM->setFocus();
 }
 

@@ -19,11 +19,8 @@ void start(const ChoiceDialog& d)
     if (!form)
         return;   // closed before it started
     rt::Form& f = *form;
+    rt::clearToBackground(f, d.pauseAfterClear);
     rt::Picture& p = f.picture();
-    f.setBackColour(rt::colour::background);
-    p.clear(rt::colour::background);
-    if (d.pauseAfterClear > 0)
-        rt::pause(d.pauseAfterClear);
     p.setFontFace(kMincho);
     p.setFontSize(18);
     RAISED_TEXT(p, d.question, rt::colour::black);

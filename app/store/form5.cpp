@@ -87,8 +87,7 @@ void EDIT76_SETFOCUS()
 
 rt::Form* loadedForm5()
 {
-    const auto& f = form5Holder();
-    return f && !f->closed() ? f.get() : nullptr;
+    return rt::openForm(form5Holder());
 }
 
 bool form5SearchActive()
@@ -144,8 +143,7 @@ void FORM5_START()
     if (!form)
         return;   // unloaded before its start ran
     rt::Form& f = *form;
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
+    rt::clearToBackground(f);
     rt::Control& timer = f.control("TIMER2");
     timer.setInterval(2000);
     timer.setEnabled(true);

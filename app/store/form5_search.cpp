@@ -29,48 +29,14 @@ constexpr SearchBox kBoxes[] = {
     {"EDIT88", BY_REMARK, IME_HIRAGANA, IME_HIRAGANA},
 };
 
-void emptyCriteria(rt::Form& f, const char* except = nullptr)
-{
-    for (const char* box : {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88", "EDIT89"})
-        if (!except || std::string(box) != except)
-            f.control(box).setText("");
-}
+// The search boxes and the hidden address box.
+constexpr const char* kCriteria[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88", "EDIT89"};
 
-void noDoctor(rt::Form& f)
-{
-    rt::Control& combo = f.control("COMBO11");
-    rt::skipListError([&] { combo.setListIndex(-1); });
-}
+void emptyCriteria(rt::Form& f, const char* except = nullptr) { emptySearchFields(f, kCriteria, except); }
 
-void searchBoxChanged(const SearchBox& box)
-{
-    rt::Form* form = loadedForm5();
-    if (!form)
-        return;
-    rt::Form& f = *form;
-    f.control("TIMER2").setEnabled(false);
-    const std::optional<std::string> text = enteredSearchText(f.control(box.name));
-    if (!text)
-        return;
-    M.SEARCH_TEXT = *text;
-    M.SEARCH_MODE = static_cast<int16_t>(box.mode);
-    HUKUMARERU();
-    if (rt::Form* still = loadedForm5())
-        still->setFocus();
-}
+void noDoctor(rt::Form& f) { chooseNoDoctor(f, "COMBO11"); }
 
-void searchBoxFocus(const SearchBox& box)
-{
-    rt::Form* form = loadedForm5();
-    if (!form)
-        return;
-    rt::Form& f = *form;
-    rt::Control& edit = f.control(box.name);
-    selectWholeText(edit);
-    edit.setInputMode(box.imeOn);
-    emptyCriteria(f, box.name);
-    noDoctor(f);
-}
+const SearchPanel kPanel{loadedForm5, "TIMER2", HUKUMARERU, kCriteria, "COMBO11"};
 
 void searchBoxLeft(const SearchBox& box)
 {
@@ -147,8 +113,8 @@ void registerForm5SearchProcedures()
 {
     for (const SearchBox& box : kBoxes) {
         const std::string n = box.name;
-        rt::registerProcedure(n + "_CHANGE", [&box] { searchBoxChanged(box); });
-        rt::registerProcedure(n + "_SETFOCUS", [&box] { searchBoxFocus(box); });
+        rt::registerProcedure(n + "_CHANGE", [&box] { searchFieldChanged(kPanel, box.name, box.mode); });
+        rt::registerProcedure(n + "_SETFOCUS", [&box] { searchFieldFocused(kPanel, box.name, box.imeOn); });
         rt::registerProcedure(n + "_KILLFOCUS", [&box] { searchBoxLeft(box); });
     }
     rt::registerProcedure("COMBO11_CHANGE", COMBO11_CHANGE);

@@ -109,13 +109,7 @@ void refillUserList(rt::Form& f, bool hideWhileFilling)
         names.setVisible(true);
 }
 
-struct Caption {
-    const char* control;
-    const char* face;
-    int size;
-    const char* text;
-};
-constexpr Caption kCaptions[] = {
+constexpr rt::Look kCaptions[] = {
     {"EDIT162", kGothic, 18, nullptr},   {"BUTTON140", kMincho, 18, "保存先の選択"},
     {"BUTTON139", kMincho, 22, "clear"}, {"EDIT163", kMincho, 22, nullptr},
     {"LIST10", kMincho, 18, nullptr},    {"BUTTON143", kMincho, 22, "削 除"},
@@ -124,8 +118,7 @@ constexpr Caption kCaptions[] = {
 
 void setCaptions(rt::Form& f)
 {
-    for (const Caption& c : kCaptions)
-        rt::setLook(f.control(c.control), c.face, c.size, c.text);
+    rt::setLooks(f, kCaptions);
 }
 
 // The stored user key, when USER_NAME holds one that may name a lock record.
@@ -256,9 +249,7 @@ void FORM12_START()
     if (!form)
         return;
     rt::Form& f = *form;
-    f.setBackColour(rt::colour::background);
-    f.picture().clear(rt::colour::background);
-    rt::pause(20);
+    rt::clearToBackground(f, 20);
     paintForm(f);
     refillUserList(f, true);
     setCaptions(f);

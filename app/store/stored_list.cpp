@@ -6,6 +6,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/entry/header_entry.h"
 #include "app/store/control_builders.h"
 #include "app/store/file_list_row.h"
 #include "app/store/store.h"
@@ -186,8 +187,8 @@ bool leaveForStoredList(const char* reopenQuestion, const char* reopenTitle)
 
 void closeStoredList(std::unique_ptr<rt::Form>& holder)
 {
-    if (holder && !holder->closed())
-        holder->close();
+    if (rt::Form* f = rt::openForm(holder))
+        f->close();
     holder.reset();
     M.MAINFORM->show();
     M.MAINFORM->setEnabled(true);
@@ -351,6 +352,47 @@ bool searchFieldsFilled(rt::Form& form, std::span<const char* const> fields, con
         if (!rt::trimBlanks(form.control(field).text()).empty())
             return true;
     return !rt::trimBlanks(form.control(doctorCombo).text()).empty();
+}
+
+void emptySearchFields(rt::Form& form, std::span<const char* const> fields, const char* except)
+{
+    for (const char* field : fields)
+        if (!except || std::string(field) != except)
+            form.control(field).setText("");
+}
+
+void chooseNoDoctor(rt::Form& form, const char* doctorCombo)
+{
+    rt::Control& combo = form.control(doctorCombo);
+    rt::skipListError([&] { combo.setListIndex(-1); });
+}
+
+void searchFieldChanged(const SearchPanel& panel, const char* field, int mode)
+{
+    rt::Form* form = panel.loaded();
+    if (!form)
+        return;
+    form->control(panel.timer).setEnabled(false);
+    const std::optional<std::string> text = enteredSearchText(form->control(field));
+    if (!text)
+        return;
+    M.SEARCH_TEXT = *text;
+    M.SEARCH_MODE = static_cast<int16_t>(mode);
+    panel.search();
+    if (rt::Form* still = panel.loaded())
+        still->setFocus();
+}
+
+void searchFieldFocused(const SearchPanel& panel, const char* field, int ime)
+{
+    rt::Form* form = panel.loaded();
+    if (!form)
+        return;
+    rt::Control& edit = form->control(field);
+    selectWholeText(edit);
+    edit.setInputMode(ime);
+    emptySearchFields(*form, panel.fields, field);
+    chooseNoDoctor(*form, panel.doctorCombo);
 }
 
 } // namespace palvex

@@ -92,6 +92,28 @@ void relistHits(rt::Form& form, const char* list, const char* sorted, int mode, 
 // blanks trimmed, and the result written back; nothing while no line break was typed.
 std::optional<std::string> enteredSearchText(rt::Control& field);
 
+// The search side of a stored-file list: how to find the form while it is open, the timer that
+// refreshes the list, the search that lists the hits, the fields a focus empties and the
+// doctor choice.
+struct SearchPanel {
+    rt::Form* (*loaded)();
+    const char* timer;
+    void (*search)();
+    std::span<const char* const> fields;
+    const char* doctorCombo;
+};
+
+// The fields emptied, all but `except`; no doctor chosen.
+void emptySearchFields(rt::Form& form, std::span<const char* const> fields, const char* except = nullptr);
+void chooseNoDoctor(rt::Form& form, const char* doctorCombo);
+
+// A search field's change: the timer stops; once Enter ends the text, the search by `mode`
+// runs and the form, while still open, takes the focus back.
+void searchFieldChanged(const SearchPanel& panel, const char* field, int mode);
+// A search field taking the focus: its text selected, its input mode set, the other fields
+// and the doctor choice emptied.
+void searchFieldFocused(const SearchPanel& panel, const char* field, int ime);
+
 // The row limit kept in a per-terminal setting file (`fallback` without the file or a record).
 std::string readRowLimit(const std::string& settingFile, const std::string& fallback);
 

@@ -434,6 +434,20 @@ void FormImpl::tabMove(bool next)
 
 } // namespace detail
 
+void setLooks(Form& form, std::span<const Look> looks)
+{
+    for (const Look& l : looks)
+        setLook(form.control(l.control), l.face, l.size, l.text);
+}
+
+void clearToBackground(Form& form, int pauseMs)
+{
+    form.setBackColour(colour::background);
+    form.picture().clear(colour::background);
+    if (pauseMs > 0)
+        pause(pauseMs);
+}
+
 std::unique_ptr<Form> createForm(const FormDef& def)
 {
     return std::make_unique<detail::FormImpl>(def);

@@ -3,6 +3,7 @@
 // Procedures are found by name ("EDIT50_CHANGE") in a registry that each subsystem fills.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,10 +126,27 @@ void sortInListOrder(std::vector<std::string>& items);
 // Builds a form from its definition: hidden, with its START event queued (when a procedure is
 // registered). The form stays registered for findForm until it is destroyed.
 std::unique_ptr<Form> createForm(const FormDef& def);
+
+// A form's back colour and picture set to the background, then a pause of `pauseMs` (none at 0)
+// so that the blank surface shows before the paint that follows.
+void clearToBackground(Form& form, int pauseMs = 0);
+// The form a holder keeps while it is open; null when none was made or it was closed.
+inline Form* openForm(const std::unique_ptr<Form>& holder)
+{
+    return holder && !holder->closed() ? holder.get() : nullptr;
+}
 Form* findForm(const std::string& name);                      // case-insensitive; nullptr if none
 
 // A control's font, and its text unless `text` is null, as a form's start sets them.
 void setLook(Control& c, const std::string& face, int size, const char* text);
+// One control's face, size and text as a form's set-up gives them; a null text leaves the text.
+struct Look {
+    const char* control;
+    const char* face;
+    int size;
+    const char* text;
+};
+void setLooks(Form& form, std::span<const Look> looks);
 
 // Every line of a multi-line edit as it shows them.
 std::vector<std::string> shownLines(const Control& box);
