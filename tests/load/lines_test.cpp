@@ -153,20 +153,15 @@ TEST_F(LoadLines, EachLineIntoItsControl)
     }
 }
 
-int navy(const QImage& img, int x1, int y1, int x2, int y2)
-{
-    return rt::test::countPixels(img, x1, y1, x2, y2, rt::test::bluish);
-}
-
 // Every category line above zero adds its circle; the earlier ones stay on the picture.
 TEST_F(LoadLines, EachMarkedCategoryKeepsItsCircle)
 {
     loadWith({{13, "1"}, {14, "0"}, {15, "1"}, {16, "0"}});
 
     const QImage img = h.picture(*mainform);
-    EXPECT_GT(navy(img, 193, 227, 211, 231), 5);   // the top arc of 後 期's circle
-    EXPECT_GT(navy(img, 193, 246, 211, 250), 5);   // and of 被保険者's
-    EXPECT_EQ(navy(img, 275, 227, 293, 231), 0);   // 本 人 has none
+    EXPECT_GT(rt::test::countPixels(img, 193, 227, 211, 231, rt::test::bluish), 5);   // the top arc of 後 期's circle
+    EXPECT_GT(rt::test::countPixels(img, 193, 246, 211, 250, rt::test::bluish), 5);   // and of 被保険者's
+    EXPECT_EQ(rt::test::countPixels(img, 275, 227, 293, 231, rt::test::bluish), 0);   // 本 人 has none
     EXPECT_TRUE(M.CHECK1->checked());
     EXPECT_TRUE(M.CHECK3->checked());
 }
