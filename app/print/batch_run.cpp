@@ -81,29 +81,52 @@ bool storedPrescriptionAt(const std::string& path)
     return !name.empty() && storedPath(name) == path && rt::fileExists(path);
 }
 
-enum class Printed { Gone, Whole, Incomplete };
+enum class Printed { Gone, Whole, Incomplete, Refused };
 
-// One selected prescription on the page in hand; Gone when its file is gone, which leaves
-// the page empty, Incomplete when a part of its files could not be read.
-Printed printStored(rt::Printer& printer, rt::Paper paper, const std::string& path)
+// One selected prescription as read: Gone when its file is gone, which leaves its page empty,
+// Incomplete when a part of its files could not be read, Refused (nothing to draw, no page)
+// when its file holds more drug lines than the main window stores.
+struct StoredPrescription {
+    Printed state = Printed::Gone;
+    PrintValues values;
+};
+
+StoredPrescription readStored(const std::string& path)
 {
+    StoredPrescription read;
     if (!storedPrescriptionAt(path))
-        return Printed::Gone;
+        return read;
     rt::pause(20);
-    bool complete = true;
-    const PrintValues values = batchPrintValues(path, &complete);
-    printBatchSheets(printer, paper, values);
-    return complete ? Printed::Whole : Printed::Incomplete;
+    StoredState state = StoredState::Whole;
+    read.values = batchPrintValues(path, &state);
+    read.state = state == StoredState::TooLong ? Printed::Refused
+               : state == StoredState::Whole   ? Printed::Whole
+                                               : Printed::Incomplete;
+    return read;
 }
 
-// After the job: the prescriptions printed from what could be read, by file name.
-void tellIncomplete(Form* form8, const std::vector<std::string>& names)
+// After the job: the prescriptions printed from what could be read and those not printed,
+// by file name.
+void tellIncomplete(Form* form8, const std::vector<std::string>& incomplete, const std::vector<std::string>& refused)
 {
-    if (names.empty())
+    if (incomplete.empty() && refused.empty())
         return;
     if (form8)
         form8->setPointer(Form::Pointer::Arrow);
-    rt::msgBox(batchIncompleteText(names), rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_INCOMPLETE_TITLE, form8);
+    rt::msgBox(batchIncompleteText(incomplete, refused), rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_INCOMPLETE_TITLE,
+               form8);
+}
+
+// Up to 20 names, one a line, then how many more.
+std::string nameLines(const std::vector<std::string>& names)
+{
+    constexpr size_t kNamed = 20;
+    std::string text;
+    for (size_t k = 0; k < names.size() && k < kNamed; ++k)
+        text += names[k] + "\r\n";
+    if (names.size() > kNamed)
+        text += "ほか " + std::to_string(names.size() - kNamed) + " 件\r\n";
+    return text;
 }
 
 } // namespace
@@ -135,15 +158,18 @@ void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& 
         drawSteps(printer, endOfListSteps(paper), values, Sheet{page, sheets, row + 1, 0});
 }
 
-std::string batchIncompleteText(const std::vector<std::string>& names)
+std::string batchIncompleteText(const std::vector<std::string>& incomplete, const std::vector<std::string>& refused)
 {
-    constexpr size_t kNamed = 20;
-    std::string text = BATCH_INCOMPLETE_HEAD;
-    for (size_t k = 0; k < names.size() && k < kNamed; ++k)
-        text += names[k] + "\r\n";
-    if (names.size() > kNamed)
-        text += "ほか " + std::to_string(names.size() - kNamed) + " 件\r\n";
-    return text + "\r\n" + BATCH_INCOMPLETE_TAIL;
+    std::string text;
+    if (!incomplete.empty())
+        text = BATCH_INCOMPLETE_HEAD + nameLines(incomplete) + "\r\n" + BATCH_INCOMPLETE_TAIL;
+    if (!refused.empty()) {
+        if (!text.empty())
+            text += "\r\n\r\n";
+        text += BATCH_REFUSED_HEAD + nameLines(refused);
+        text.resize(text.size() - 2);   // no line end after the last name
+    }
+    return text;
 }
 
 BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
@@ -154,32 +180,50 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
     holdForm8(form8);
     // Without a printer the dialog offers only a file: said first, as for a single print.
     if (!rt::printerInstalled())
-        tellCantAccessRun(form8);
+        tellNoPrinter(form8);
     if (!printer.showDialog(form8 ? form8->widget() : nullptr)) {
         endOfRun(form8);
         return BatchOutcome::Cancelled;
     }
+    // The sheets are laid out for the print size's paper: none goes out on another.
+    if (printer.paper() != paper) {
+        tellWrongPaper(paper, printer.paper(), true, form8);
+        if (form8)
+            restoreForm8(form8);
+        return BatchOutcome::Cancelled;
+    }
     if (form8)
         form8->setPointer(Form::Pointer::Hourglass);
-    std::vector<std::string> incomplete;
+    std::vector<std::string> incomplete, refused;
     try {
         printer.beginDocument("PRINTER");
-        for (size_t k = 0; k < paths.size(); ++k) {
+        bool sheetsBegun = false;
+        for (const std::string& path : paths) {
+            const StoredPrescription stored = readStored(path);
+            if (stored.state == Printed::Refused) {
+                refused.push_back(rt::fileNameOf(path));
+                continue;
+            }
             // Every prescription begins on a sheet of its own, also after one whose file is gone.
-            if (k > 0)
+            if (sheetsBegun)
                 printer.newPage();
-            const Printed printed = printStored(printer, paper, paths[k]);
-            if (printed == Printed::Incomplete)
-                incomplete.push_back(rt::fileNameOf(paths[k]));
-            if (printed != Printed::Gone)
-                returnForm8(form8);
+            sheetsBegun = true;
+            if (stored.state == Printed::Gone)
+                continue;
+            printBatchSheets(printer, paper, stored.values);
+            if (stored.state == Printed::Incomplete)
+                incomplete.push_back(rt::fileNameOf(path));
+            returnForm8(form8);
         }
-        printer.endDocument();
+        if (sheetsBegun)
+            printer.endDocument();
+        else
+            printer.abort();   // every one refused: not even an empty sheet goes out
     } catch (const rt::Error&) {
         failedRun(form8, printer);
         return BatchOutcome::Failed;
     }
-    tellIncomplete(form8, incomplete);
+    tellIncomplete(form8, incomplete, refused);
     endOfRun(form8);
     return BatchOutcome::Printed;
 }

@@ -19,8 +19,12 @@ enum class BatchOutcome { Printed, Cancelled, Failed };
 // After the job or a cancelled dialog: TIMER3 on again when no search is active, every row of
 // LIST6 deselected, FORM8 enabled, on top and focused.
 // A stored or companion file that is only partly read (any failure but a missing path or
-// refused access) prints what was read and the run goes on; after the job one message names
-// every such prescription.
+// refused access, a stored file cut before its header's end or inside a line, or bytes that
+// are no CP932 text) prints what was read and the run goes on; a stored file with more drug
+// lines than the main window stores is not printed and takes no sheet. After the job one
+// message names every such prescription.
+// A dialog that ends on a paper other than the print size's sends nothing: a message says so,
+// and FORM8 is back with its choice, as after a failure.
 // A file or printer failure: the "SORRY  !" message, the document discarded (nothing reaches
 // the printer), FORM8 enabled, on top and focused with its rows and their selection as they
 // were, so the same choice can be printed again.
@@ -35,12 +39,16 @@ rt::Paper batchPaper();
 // in hand: all its drug lines, 21 a sheet, the page number only when it has two or more.
 void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& values);
 
-// The message after a job that printed prescriptions from what could be read of their files:
-// their file names, one a line, the first 20 and then how many more.
+// The message after a job that printed prescriptions from what could be read of their files,
+// or left some out: their file names, one a line, the first 20 of each kind and then how
+// many more.
 inline const std::string BATCH_INCOMPLETE_TITLE = "caution!";
 inline const std::string BATCH_INCOMPLETE_HEAD =
     "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n";
 inline const std::string BATCH_INCOMPLETE_TAIL = "印刷した処方箋の内容を確認して下さい。";
-std::string batchIncompleteText(const std::vector<std::string>& names);
+inline const std::string BATCH_REFUSED_HEAD =
+    "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n";
+std::string batchIncompleteText(const std::vector<std::string>& incomplete,
+                                const std::vector<std::string>& refused = {});
 
 } // namespace palvex

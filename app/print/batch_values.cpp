@@ -171,7 +171,7 @@ void headerInto(PrintValues& v, const std::vector<std::string>& lines, bool& com
 
 } // namespace
 
-PrintValues batchPrintValues(const std::string& storedPath, bool* complete)
+PrintValues batchPrintValues(const std::string& storedPath, StoredState* state)
 {
     bool whole = true;
     PrintValues v;
@@ -179,12 +179,19 @@ PrintValues batchPrintValues(const std::string& storedPath, bool* complete)
     v.branch = 0;
     companionsInto(v, companionPaths(storedPath), whole);
 
-    std::vector<std::string> lines;
-    readStep(whole, [&] { lines = readStoredPrescription(storedPath); });
+    StoredReading read;
+    readStep(whole, [&] { read = readStoredPrescriptionChecked(storedPath); });
+    if (read.tooLong) {
+        if (state)
+            *state = StoredState::TooLong;
+        return PrintValues{};
+    }
+    const std::vector<std::string>& lines = read.lines;
+    whole = whole && !read.cut && !read.foreign;
     v.storedLines = static_cast<int>(lines.size());
     readStep(whole, [&] { headerInto(v, lines, whole); });
-    if (complete)
-        *complete = whole;
+    if (state)
+        *state = whole ? StoredState::Whole : StoredState::Incomplete;
     // Every line after the header is a drug line, blank ones included.
     if (lines.size() > static_cast<size_t>(line::HEADER_LINES))
         v.drugLines.assign(lines.begin() + line::HEADER_LINES, lines.end());

@@ -2,6 +2,7 @@
 
 #include "app/core/messages.h"
 #include "runtime/error.h"
+#include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -48,16 +49,39 @@ PrintResult printPrescription(Paper paper, const PrintValues& values, QWidget* p
 {
     rt::Printer printer(paper);
     if (!printer.showDialog(parent))
-        return {PrintOutcome::Cancelled, 0};
+        return {PrintOutcome::Cancelled, 0, {}};
+    if (printer.paper() != paper)
+        return {PrintOutcome::WrongPaper, 0, printer.paper()};
     try {
         printer.beginDocument("PRINTER");
         printSheets(printer, paper, values);
         printer.endDocument();
     } catch (const rt::Error& e) {
         printer.abort();
-        return {PrintOutcome::Failed, e.number()};
+        return {PrintOutcome::Failed, e.number(), {}};
     }
-    return {PrintOutcome::Printed, 0};
+    return {PrintOutcome::Printed, 0, {}};
+}
+
+void tellNoPrinter(rt::Form* owner)
+{
+    rt::msgBox(NO_PRINTER_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, NO_PRINTER_TITLE, owner);
+}
+
+std::string wrongPaperText(Paper set, std::optional<Paper> chosen, bool fromBatch)
+{
+    const auto name = [](Paper p) { return std::string(p == Paper::A4 ? "Ａ４" : "Ａ５"); };
+    const Paper other = set == Paper::A4 ? Paper::A5 : Paper::A4;
+    const std::string picked = chosen ? name(*chosen) + "の用紙" : std::string("選ばれた用紙");
+    const std::string change = fromBatch ? "「戻る」で複数印刷を閉じ、「印刷サイズ：」の" : "「印刷サイズ：」の";
+    return "印刷サイズが" + name(set) + "に設定されているため、" + picked + "には印刷できません。　　　\r\n\r\n" +
+           name(set) + "で印刷するときは、印刷画面のプロパティで用紙を" + name(set) + "にして下さい。\r\n" +
+           name(other) + "で印刷するときは、" + change + name(other) + "を選んでから印刷して下さい。";
+}
+
+void tellWrongPaper(Paper set, std::optional<Paper> chosen, bool fromBatch, rt::Form* owner)
+{
+    rt::msgBox(wrongPaperText(set, chosen, fromBatch), rt::MB_OK | rt::MB_ICONINFORMATION, WRONG_PAPER_TITLE, owner);
 }
 
 } // namespace palvex

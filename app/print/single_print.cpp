@@ -53,11 +53,13 @@ void INSATU(Paper paper)
     // Without a printer the dialog offers only a file: say so first, so that nobody takes the
     // file for a printed prescription. Printing to the file stays the user's choice.
     if (!rt::printerInstalled())
-        tellPrinterFailed();
+        tellNoPrinter(M.MAINFORM);
     const PrintValues values = mainformPrintValues();
     const PrintResult result = printPrescription(paper, values, M.MAINFORM->widget());
     if (result.outcome == PrintOutcome::Failed)
         tellPrinterFailed();
+    if (result.outcome == PrintOutcome::WrongPaper)
+        tellWrongPaper(paper, result.dialogPaper, false, M.MAINFORM);
 }
 
 void RADIO_ON(const std::string& size)

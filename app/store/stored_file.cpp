@@ -16,6 +16,7 @@
 #include "runtime/files/record_file.h"
 #include "runtime/files/text_file.h"
 #include "runtime/system/system.h"
+#include "runtime/text/assigned.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -277,6 +278,25 @@ void removeStaleSaveFiles()
 std::vector<std::string> readStoredPrescription(const std::string& path)
 {
     return rt::readLines(path);
+}
+
+StoredReading readStoredPrescriptionChecked(const std::string& path)
+{
+    const std::string bytes = rt::readFileBytes(path);
+    const std::vector<std::string_view> lines = rt::sjisLines(bytes);
+    StoredReading read;
+    if (static_cast<long long>(lines.size()) - stored_line::HEADER_LINES > MOST_DRUG_LINES) {
+        read.tooLong = true;
+        return read;
+    }
+    // The save ends every line, the last one included.
+    read.cut = lines.size() < static_cast<size_t>(stored_line::HEADER_LINES) ||
+               (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r');
+    read.foreign = rt::firstUnassignedByte(bytes).has_value();
+    read.lines.reserve(lines.size());
+    for (std::string_view line : lines)
+        read.lines.push_back(rt::fromSjis(line));
+    return read;
 }
 
 void writeExtras(const std::string& path, const ExtrasItems& items)

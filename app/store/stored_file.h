@@ -157,6 +157,20 @@ void removeStaleSaveFiles();
 // The lines as read (a bare LF also ends a line); fewer than 46 when the file is short.
 std::vector<std::string> readStoredPrescription(const std::string& path);
 
+// The most drug lines a stored prescription of the main window holds: its drug text takes
+// 32,767 characters, a line break counting two, which makes at most 16,384 rows, and every
+// row is a stored line.
+constexpr int MOST_DRUG_LINES = 16384;
+
+// The stored prescription read as above, with what shows that the save did not write it so.
+struct StoredReading {
+    std::vector<std::string> lines;
+    bool cut = false;          // ends before the header's last line, or inside a line
+    bool foreign = false;      // holds bytes that are no CP932 character
+    bool tooLong = false;      // more than MOST_DRUG_LINES drug lines; then no line is kept
+};
+StoredReading readStoredPrescriptionChecked(const std::string& path);
+
 // One line of 15 quoted items. A '"' inside an item becomes "＂" and CR/LF are dropped, so
 // the line always reads back as 15 items.
 void writeExtras(const std::string& path, const ExtrasItems& items);

@@ -266,6 +266,15 @@ bool Printer::showDialog(QWidget* parent)
     return true;
 }
 
+std::optional<Paper> Printer::paper() const
+{
+    const QPageSize size = d->printer.pageLayout().pageSize();
+    for (Paper paper : {Paper::A4, Paper::A5})
+        if (size.isEquivalentTo(pageSize(paper)))
+            return paper;
+    return std::nullopt;
+}
+
 void Printer::beginDocument(const std::string& name)
 {
     if (d->open)

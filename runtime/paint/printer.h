@@ -4,6 +4,7 @@
 // paints only its glyphs; lines and boxes include both end points. The drawing state (face,
 // size, weight, text colour, pen width) stays as last set, across operations and page breaks.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/forms/control_def.h"
@@ -91,6 +92,9 @@ public:
     // user's; the paper stays the preset one unless the user picked another; portrait.
     // False when the user cancels.
     bool showDialog(QWidget* parent = nullptr);
+    // The paper the job prints on, as the dialog left it; nullopt for one that is neither A4
+    // nor A5.
+    std::optional<Paper> paper() const;
 
     // Begins the document and its first page. Throws Error 63 (missing folder), 75 (printer
     // or file not reachable, a queue that takes no jobs) or ERR_PRINTER; nothing is begun then.

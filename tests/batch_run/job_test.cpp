@@ -7,13 +7,18 @@
 #include <QFile>
 #include <filesystem>
 #include <functional>
+#include <random>
+
+#include <QPageSize>
 
 #include "app/core/module.h"
 #include "app/print/batch_run.h"
 #include "app/print/form8.h"
 #include "app/store/file_list_row.h"
+#include "app/store/stored_file.h"
 #include "runtime/files/text_file.h"
 #include "tests/batch_run/batch_fixture.h"
+#include "tests/pdfsupport/qt_like_dialog.h"
 
 namespace palvex::test {
 namespace {
@@ -160,8 +165,13 @@ TEST_F(BatchJob, ShortAndEmptyStoredFiles)
     choosePaper(rt::Paper::A4);
     openForm8();
     select({"2024_06_05_short", "2024_06_04_empty"});
+    h.answer(rt::IDOK);
     pressPrint();
-    EXPECT_TRUE(h.dialogs.shown.empty());
+    // Neither is a prescription as the save writes it: both are named.
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].text, "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n"
+                                       "2024_06_05_short.palv\r\n2024_06_04_empty.palv\r\n\r\n"
+                                       "印刷した処方箋の内容を確認して下さい。");
     const auto p = pages();
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].find("山田").size() + p[0].find("山田　太郎").size(), 1u);
@@ -213,8 +223,10 @@ TEST_F(BatchJob, WithoutAPrinterTheUserIsToldBeforeTheDialogOffersTheFile)
     pressPrint();
     h.dialogs.whileShown = nullptr;
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
-    EXPECT_EQ(h.dialogs.shown[0].title, "SORRY  !");
-    EXPECT_EQ(h.dialogs.shown[0].text, "Can't access  !    \r\n\r\nもう一度実行して下さい。           ");
+    EXPECT_EQ(h.dialogs.shown[0].title, "プリンタ未設定！");
+    EXPECT_EQ(h.dialogs.shown[0].text, "プリンタが設定されていません。　　　\r\n\r\n"
+                                       "次の印刷画面では、ファイルへの出力だけができます。\r\n"
+                                       "用紙に印刷するときは、プリンタを設定してから印刷して下さい。");
     EXPECT_EQ(h.dialogs.shown[0].owner, &form8());
     EXPECT_EQ(dialogsBefore, 0);
     // The file, chosen in the dialog all the same, is printed.
@@ -324,6 +336,144 @@ TEST_F(BatchJob, ADamagedPrescriptionPrintsWhatCanBeReadAndTheRunGoesOn)
                                        "2024_06_04_bad.palv\r\n\r\n印刷した処方箋の内容を確認して下さい。");
     EXPECT_TRUE(selectedRows().empty());
     EXPECT_TRUE(form8().enabled());
+}
+
+// The sheets of the batch are laid out for the print size's paper; a dialog that ends on
+// another sends nothing and keeps the choice for another try.
+TEST_F(BatchJob, APaperPickedInTheDialogOtherThanThePrintSizeSendsNothingAndKeepsTheChoice)
+{
+    givenStored("2024_06_05_long", {}, drugs(22, "ムコスタ錠"));
+    pdf::QtLikeDialog qtLike;
+    qtLike.file = QString::fromStdString(printed);
+    rt::setPrintDialogProvider(&qtLike);
+    struct Case { rt::Paper size; QPageSize::PageSizeId picked; const char* message; };
+    const Case cases[] = {
+        {rt::Paper::A4, QPageSize::A5,
+         "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+         "Ａ５で印刷するときは、「戻る」で複数印刷を閉じ、「印刷サイズ：」のＡ５を選んでから印刷して下さい。"},
+        {rt::Paper::A5, QPageSize::A4,
+         "印刷サイズがＡ５に設定されているため、Ａ４の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ５で印刷するときは、印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
+         "Ａ４で印刷するときは、「戻る」で複数印刷を閉じ、「印刷サイズ：」のＡ４を選んでから印刷して下さい。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        choosePaper(c.size);
+        openForm8();
+        select({"2024_06_05_long"});
+        const auto chosen = selectedRows();
+        qtLike.picked = QPageSize(c.picked);
+        h.dialogs.shown.clear();
+        h.answer(rt::IDOK);
+        pressPrint();
+        ASSERT_EQ(h.dialogs.shown.size(), 1u);
+        EXPECT_EQ(h.dialogs.shown[0].title, "用紙サイズ！");
+        EXPECT_EQ(h.dialogs.shown[0].text, c.message);
+        EXPECT_EQ(h.dialogs.shown[0].owner, &form8());
+        EXPECT_FALSE(pdfExists(printed));
+        EXPECT_EQ(selectedRows(), chosen);
+        EXPECT_TRUE(form8().enabled());
+
+        // The same choice again with the paper of the print size: printed on it.
+        qtLike.picked = QPageSize(c.size == rt::Paper::A4 ? QPageSize::A4 : QPageSize::A5);
+        h.dialogs.shown.clear();
+        pressPrint();
+        EXPECT_TRUE(h.dialogs.shown.empty());
+        const auto p = pages();
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_NEAR(p[0].width, c.size == rt::Paper::A4 ? 8268 : 5827, 10);
+        QFile::remove(QString::fromStdString(printed));
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+    }
+}
+
+// A stored file cut inside line 30 and one whose birth date holds bytes that are no
+// Shift-JIS print what they hold and are named after the run; a whole one is not.
+TEST_F(BatchJob, ACutOrNotShiftJisStoredFileIsNamedAfterTheRun)
+{
+    givenComplete("2024_06_05_cut");
+    copyFixture("batch_run/cut_in_line30.palv", storedFile("2024_06_05_cut"));
+    givenComplete("2024_06_04_sjis");
+    copyFixture("batch_run/not_sjis.palv", storedFile("2024_06_04_sjis"));
+    givenComplete("2024_06_03_whole");
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    select({"2024_06_05_cut", "2024_06_04_sjis", "2024_06_03_whole"});
+    h.answer(rt::IDOK);
+    pressPrint();
+
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "caution!");
+    EXPECT_EQ(h.dialogs.shown[0].owner, &form8());
+    EXPECT_EQ(h.dialogs.shown[0].text, "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n"
+                                       "2024_06_05_cut.palv\r\n2024_06_04_sjis.palv\r\n\r\n"
+                                       "印刷した処方箋の内容を確認して下さい。");
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 3u);
+    // Cut: the patient printed, no drug line, no validity period.
+    EXPECT_EQ(p[0].find("山田").size() + p[0].find("山田　太郎").size(), 1u);
+    EXPECT_TRUE(p[0].find("アムロジピン錠５ｍｇ").empty());
+    EXPECT_TRUE(p[0].find("令和06年06月06日").empty());
+    // Not Shift-JIS: all of it, the damaged birth date as it stands.
+    EXPECT_EQ(p[1].find("アムロジピン錠５ｍｇ").size(), 1u);
+    EXPECT_EQ(p[2].find("アムロジピン錠５ｍｇ").size(), 1u);
+    EXPECT_EQ(p[2].find("昭和45年3月12日").size(), 1u);
+}
+
+// Files with more drug lines than the main window stores are not printed and take no sheet:
+// random bytes of 10 MB and one line too many.
+TEST_F(BatchJob, AStoredFileLongerThanTheMainWindowStoresIsNotPrintedAndIsNamed)
+{
+    givenComplete("2024_06_05_random");
+    std::mt19937 random(20261217);
+    std::string noise(10 * 1024 * 1024, '\0');
+    for (char& b : noise)
+        b = static_cast<char>(random() & 0xFF);
+    writeBytes(storedFile("2024_06_05_random"), noise);
+    givenStored("2024_06_04_long", {{5, "長井一郎"}}, drugs(MOST_DRUG_LINES + 1, "ムコスタ錠"));
+    givenStored("2024_06_03_whole", {{5, "一条三郎"}}, drugs(2, "ガスター錠"));
+    choosePaper(rt::Paper::A4);
+
+    struct Case { std::vector<std::string> chosen; size_t sheets; const char* message; };
+    const Case cases[] = {
+        {{"2024_06_05_random"}, 0,
+         "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n2024_06_05_random.palv"},
+        {{"2024_06_05_random", "2024_06_04_long", "2024_06_03_whole"}, 1,
+         "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n"
+         "2024_06_05_random.palv\r\n2024_06_04_long.palv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.size());
+        openForm8();
+        select(c.chosen);
+        h.dialogs.shown.clear();
+        h.answer(rt::IDOK);
+        pressPrint();
+        ASSERT_EQ(h.dialogs.shown.size(), 1u);
+        EXPECT_EQ(h.dialogs.shown[0].title, "caution!");
+        EXPECT_EQ(h.dialogs.shown[0].text, c.message);
+        if (c.sheets == 0) {
+            EXPECT_FALSE(pdfExists(printed));   // not even an empty sheet
+        } else {
+            const auto p = pages();
+            ASSERT_EQ(p.size(), c.sheets);
+            EXPECT_EQ(p[0].find("一条三郎").size(), 1u);
+            EXPECT_EQ(wordAt(p[0], 1985, 4030 + 180 * 2), "ガスター錠2");
+        }
+        EXPECT_TRUE(selectedRows().empty());
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+    }
+}
+
+TEST(BatchIncompleteText, BothKindsInOneMessage)
+{
+    EXPECT_EQ(batchIncompleteText({"2024_06_04_cut.palv"}, {"2024_06_05_big.palv"}),
+              "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n"
+              "2024_06_04_cut.palv\r\n\r\n印刷した処方箋の内容を確認して下さい。\r\n\r\n"
+              "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n2024_06_05_big.palv");
 }
 
 TEST(BatchIncompleteText, NamesTheFirstTwentyAndCountsTheRest)

@@ -211,8 +211,11 @@ TEST_F(SinglePrintTest, WithoutAPrinterTheUserIsToldBeforeTheDialogAndTheFileIsA
         h.answer(rt::IDOK);
         pressPrint();
         ASSERT_EQ(h.dialogs.shown.size(), 1u);
-        EXPECT_EQ(h.dialogs.shown[0].title, "SORRY  !");
-        EXPECT_EQ(h.dialogs.shown[0].text, "Can't access  !    \r\n\r\nもう一度選択して下さい。           ");
+        EXPECT_EQ(h.dialogs.shown[0].title, "プリンタ未設定！");
+        EXPECT_EQ(h.dialogs.shown[0].text, "プリンタが設定されていません。　　　\r\n\r\n"
+                                           "次の印刷画面では、ファイルへの出力だけができます。\r\n"
+                                           "用紙に印刷するときは、プリンタを設定してから印刷して下さい。");
+        EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
         EXPECT_EQ(h.dialogs.shown[0].owner, M.MAINFORM);
         EXPECT_EQ(dialogsBeforeMessage, 0);
         EXPECT_EQ(dialog->shown, 1);
@@ -239,6 +242,59 @@ TEST_F(SinglePrintTest, TheRadiosPaperHoldsWhenTheDialogLeavesThePrintersOwn)
         EXPECT_NEAR(pages[0].width, c.width, 10);
         EXPECT_NEAR(pages[0].height, c.height, 10);
         EXPECT_EQ(pages[0].find("ムコスタ錠1").size(), 1u);
+    }
+    rt::setPrintDialogProvider(dialog.get());
+}
+
+// A paper picked in the dialog's properties prints only when it is the print size's: the form
+// is laid out for that paper alone.
+TEST_F(SinglePrintTest, APaperPickedInTheDialogOtherThanThePrintSizeSendsNothingAndSaysHowToChange)
+{
+    pdf::QtLikeDialog qtLike;
+    qtLike.file = QString::fromStdString(pdfPath);
+    rt::setPrintDialogProvider(&qtLike);
+    drugText(drugs(22));
+    M.CHANGE_COUNT = 2;
+    struct Case { rt::Control* radio; QPageSize::PageSizeId picked; const char* message; double width; };
+    const Case cases[] = {
+        {M.RADIO1, QPageSize::A5,
+         "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+         "Ａ５で印刷するときは、「印刷サイズ：」のＡ５を選んでから印刷して下さい。", 0},
+        {M.RADIO2, QPageSize::B5,
+         "印刷サイズがＡ５に設定されているため、選ばれた用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ５で印刷するときは、印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
+         "Ａ４で印刷するときは、「印刷サイズ：」のＡ４を選んでから印刷して下さい。", 0},
+        {M.RADIO1, QPageSize::A4, nullptr, 8268},
+        {M.RADIO2, QPageSize::A5, nullptr, 5827},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QPageSize(c.picked).name().toStdString() + (c.radio == M.RADIO1 ? " on A4" : " on A5"));
+        QFile::remove(QString::fromStdString(pdfPath));
+        choose(c.radio);
+        qtLike.picked = QPageSize(c.picked);
+        h.dialogs.shown.clear();
+        h.answer(rt::IDOK);
+        const int shownBefore = qtLike.shown;
+        pressPrint();
+        EXPECT_EQ(qtLike.shown, shownBefore + 1);
+        if (c.message) {
+            ASSERT_EQ(h.dialogs.shown.size(), 1u);
+            EXPECT_EQ(h.dialogs.shown[0].title, "用紙サイズ！");
+            EXPECT_EQ(h.dialogs.shown[0].text, c.message);
+            EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
+            EXPECT_EQ(h.dialogs.shown[0].owner, M.MAINFORM);
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfPath)));
+        } else {
+            EXPECT_TRUE(h.dialogs.shown.empty());
+            const auto pages = pdf::read(pdfPath);
+            ASSERT_EQ(pages.size(), 2u);
+            EXPECT_NEAR(pages[0].width, c.width, 10);
+            EXPECT_EQ(pages[1].find("ムコスタ錠22").size(), 1u);
+        }
+        // The prescription is still there to be printed.
+        EXPECT_EQ(M.CHANGE_COUNT, 2);
+        EXPECT_NE(M.EDIT53->text().find("ムコスタ錠22"), std::string::npos);
     }
     rt::setPrintDialogProvider(dialog.get());
 }

@@ -1,5 +1,6 @@
 // The printer surface printed to PDF and read back: places, sizes, pages, masks and colours.
 #include <cmath>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -285,17 +286,18 @@ TEST_F(PrinterTest, PensAreThousandthsOfAnInchBoldInksMoreAndTheDocumentIsNamed)
     EXPECT_NE(info.readAllStandardOutput().toStdString().find("Title:           PRINTER\n"), std::string::npos);
 }
 
-TEST_F(PrinterTest, ThePaperAfterTheDialogIsThePresetOneUnlessTheUserPickedOneAndAlwaysPortrait)
+TEST_F(PrinterTest, ThePaperAfterTheDialogIsThePresetOneUnlessTheUserPickedOneAndIsReportedAlwaysPortrait)
 {
     // Page sizes in thousandths of an inch, as pdftotext gives them.
-    const std::pair<double, double> a4{8268, 11693}, a5{5827, 8268};
+    const std::pair<double, double> a4{8268, 11693}, a5{5827, 8268}, letter{8500, 11000};
     struct Case { const char* name; Paper preset; QPageSize::PageSizeId dialogDefault, picked; bool landscape;
-                  std::pair<double, double> page; };
+                  std::pair<double, double> page; std::optional<Paper> reported; };
     const Case cases[] = {
-        {"A5 on an A4 printer", Paper::A5, QPageSize::A4, QPageSize::Custom, false, a5},
-        {"A4 on an A5 printer", Paper::A4, QPageSize::A5, QPageSize::Custom, false, a4},
-        {"landscape left by the dialog", Paper::A5, QPageSize::A4, QPageSize::Custom, true, a5},
-        {"A4 picked in the properties", Paper::A5, QPageSize::A5, QPageSize::A4, false, a4},
+        {"A5 on an A4 printer", Paper::A5, QPageSize::A4, QPageSize::Custom, false, a5, Paper::A5},
+        {"A4 on an A5 printer", Paper::A4, QPageSize::A5, QPageSize::Custom, false, a4, Paper::A4},
+        {"landscape left by the dialog", Paper::A5, QPageSize::A4, QPageSize::Custom, true, a5, Paper::A5},
+        {"A4 picked in the properties", Paper::A5, QPageSize::A5, QPageSize::A4, false, a4, Paper::A4},
+        {"Letter picked in the properties", Paper::A4, QPageSize::A4, QPageSize::Letter, false, letter, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +311,7 @@ TEST_F(PrinterTest, ThePaperAfterTheDialogIsThePresetOneUnlessTheUserPickedOneAn
         {
             Printer p(c.preset);
             ASSERT_TRUE(p.showDialog());
+            EXPECT_EQ(p.paper(), c.reported);
             p.beginDocument("PRINTER");
             p.setFontFace("ＭＳ 明朝");
             p.setFontSize(12);
