@@ -228,6 +228,44 @@ TEST_F(StoredFile, LineBreaksNeverSplitAValue)
     EXPECT_EQ((*items)[extras_item::BRANCH - 1], "0");
 }
 
+// What the save writes reads as whole; a file cut short or inside a line, bytes that are no
+// Shift-JIS, and more drug lines than the main window stores are told.
+TEST_F(StoredFile, CheckedReadTellsCutNotShiftJisAndTooLongFiles)
+{
+    const std::string saved = bytesOf(fs::path(PALVEX_FIXTURES) / "save" / "complete.palv");
+    const std::string header = saved.substr(0, saved.find(rt::toSjis("Rp1")));
+    const auto withDrugs = [&header](int n) {
+        std::string bytes = header;
+        for (int k = 0; k < n; ++k)
+            bytes += "\r\n";   // blank rows: the most a drug text of 32,767 characters holds
+        return bytes;
+    };
+    struct Case { const char* name; std::string bytes; bool cut, foreign, tooLong; size_t lines; };
+    const Case cases[] = {
+        {"as saved", saved, false, false, false, 51},
+        {"header alone", header, false, false, false, 46},
+        {"cut inside line 30", bytesOf(fs::path(PALVEX_FIXTURES) / "batch_run" / "cut_in_line30.palv"), true, false,
+         false, 30},
+        {"cut inside the last drug line", saved.substr(0, saved.size() - 4), true, false, false, 51},
+        {"empty", "", true, false, false, 0},
+        {"birth date not Shift-JIS", bytesOf(fs::path(PALVEX_FIXTURES) / "batch_run" / "not_sjis.palv"), false, true,
+         false, 51},
+        {"the most drug lines", withDrugs(MOST_DRUG_LINES), false, false, false, 46 + MOST_DRUG_LINES},
+        {"one drug line more", withDrugs(MOST_DRUG_LINES + 1), false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file("c.palv"), std::ios::binary) << c.bytes;
+        const StoredReading read = readStoredPrescriptionChecked(file("c.palv"));
+        EXPECT_EQ(read.cut, c.cut);
+        EXPECT_EQ(read.foreign, c.foreign);
+        EXPECT_EQ(read.tooLong, c.tooLong);
+        EXPECT_EQ(read.lines.size(), c.lines);
+        if (!c.tooLong)
+            EXPECT_EQ(read.lines, readStoredPrescription(file("c.palv")));
+    }
+}
+
 TEST_F(StoredFile, QuoteInAnExtrasItemKeepsTheLineShape)
 {
     ExtrasItems items;
