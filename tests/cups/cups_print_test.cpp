@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "app/core/module.h"
+#include "app/print/form8.h"
 #include "app/print/print_job.h"
 #include "runtime/error.h"
 #include "tests/cups/scheduler.h"
@@ -201,6 +202,104 @@ TEST_F(CupsPrintTest, AStoppedQueueThatAcceptsKeepsTheJobAndIsNoFailure)
     EXPECT_FALSE(cups_->waitForDocument(1).empty()) << cups_->log();
 }
 
+// Qt's own print dialog, driven as the user drives it: the queue chosen, Properties opened, a
+// paper picked in its size list with the keyboard, OK, then Print.
+void printOnPickedPaper(const QString& paper)
+{
+    QTimer::singleShot(300, [paper] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->findText("Rx"));
+        QTimer::singleShot(300, [dialog, paper] {
+            QWidget* properties = QApplication::activeModalWidget();
+            ASSERT_NE(properties, dialog);
+            auto* size = properties->findChild<QComboBox*>("pageSizeCombo");
+            ASSERT_NE(size, nullptr);
+            const int wanted = size->findText(paper);
+            ASSERT_GE(wanted, 0);
+            size->setFocus();
+            for (int i = 0; i < 20 && size->currentIndex() != wanted; ++i)
+                QTest::keyClick(size, size->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+            EXPECT_EQ(size->currentText(), paper);
+            properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog->findChild<QPushButton*>("properties")->click();
+        dialog->accept();
+    });
+}
+
+// The paper picked in the dialog prints only when it is the print size's; another one sends
+// nothing to the queue and says so, from the main window and from the batch-print form alike.
+TEST_F(CupsPrintTest, APaperPickedInQtsPropertiesThatIsNotThePrintSizeSendsNothing)
+{
+    rt::setPrintDialogProvider(nullptr);
+    const std::string stem = "2024_06_03_山田　太郎";
+    copyFixture("save/complete.palv", "SYO_DATA/" + stem + ".palv");
+    for (const char* ext : {".talv", ".galv", ".kalv", ".salv"})
+        copyFixture(std::string("save/complete") + ext, "SYO_DATA/TUIK_DATA/" + stem + ext);
+    fillComplete();
+    M.CHANGE_COUNT = 0;
+
+    const auto pressBatchPrint = [this] {
+        h.click(*M.BUTTON54);
+        h.runQueue();
+        rt::Form* form8 = loadedForm8();
+        ASSERT_NE(form8, nullptr);
+        rt::Control& list = form8->control("LIST6");
+        ASSERT_EQ(list.count(), 1);
+        list.setSelected(0, true);
+        h.click(form8->control("BUTTON56"));
+        h.runQueue();
+    };
+    const std::string batchA4 =
+        "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
+        "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+        "Ａ５で印刷するときは、「戻る」で複数印刷を閉じ、「印刷サイズ：」のＡ５を選んでから印刷して下さい。";
+    struct Case { const char* name; rt::Control* radio; const char* picked; bool batch; std::string message; };
+    const Case cases[] = {
+        {"single, A4 set, A5 picked", M.RADIO1, "A5", false,
+         "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+         "Ａ５で印刷するときは、「印刷サイズ：」のＡ５を選んでから印刷して下さい。"},
+        {"single, A5 set, A5 picked", M.RADIO2, "A5", false, ""},
+        {"batch, A4 set, A5 picked", M.RADIO1, "A5", true, batchA4},
+        {"batch, A5 set, A5 picked", M.RADIO2, "A5", true, ""},
+    };
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.radio);
+        h.dialogs.shown.clear();
+        h.answer(rt::IDOK);
+        printOnPickedPaper(c.picked);
+        if (c.batch)
+            pressBatchPrint();
+        else
+            pressPrint();
+        if (!c.message.empty()) {
+            ASSERT_EQ(h.dialogs.shown.size(), 1u);
+            EXPECT_EQ(h.dialogs.shown[0].title, "用紙サイズ！");
+            EXPECT_EQ(h.dialogs.shown[0].text, c.message);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            EXPECT_EQ(cups_->received(), jobs) << "a job went out on the picked paper";
+        } else {
+            EXPECT_TRUE(h.dialogs.shown.empty());
+            const std::string received = cups_->waitForDocument(++jobs);
+            ASSERT_FALSE(received.empty()) << cups_->log();
+            const auto pages = pdf::read(received);
+            ASSERT_FALSE(pages.empty());
+            EXPECT_NEAR(pages[0].width, kA5.first, 10);
+            EXPECT_NEAR(pages[0].height, kA5.second, 10);
+            EXPECT_EQ(pages[0].find("アムロジピン錠５ｍｇ").size(), 1u);
+        }
+        if (rt::Form* form8 = loadedForm8()) {
+            h.click(form8->control("BUTTON55"));
+            h.runQueue();
+        }
+    }
+}
+
 TEST_F(CupsPrintTest, WithoutAQueueTheUserIsToldBeforeTheDialogOffersTheFile)
 {
     fillComplete();
@@ -216,7 +315,12 @@ TEST_F(CupsPrintTest, WithoutAQueueTheUserIsToldBeforeTheDialogOffersTheFile)
     h.answer(rt::IDOK);
     pressPrint();
     h.dialogs.whileShown = nullptr;
-    expectPrinterFailedOnce();
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, "プリンタ未設定！");
+    EXPECT_EQ(h.dialogs.shown[0].text, "プリンタが設定されていません。　　　\r\n\r\n"
+                                       "次の印刷画面では、ファイルへの出力だけができます。\r\n"
+                                       "用紙に印刷するときは、プリンタを設定してから印刷して下さい。");
+    EXPECT_EQ(h.dialogs.shown[0].style, rt::MB_OK | rt::MB_ICONINFORMATION);
     EXPECT_EQ(dialogsBefore, 0);
     EXPECT_EQ(toFile.shown, 1);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(toFile.path())));
