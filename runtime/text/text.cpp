@@ -109,7 +109,8 @@ void appendUtf8(std::string& out, char32_t cp)
 // invisible mark, an ideographic variation selector no registered sequence uses (VS256 for the
 // character's first such pair in byte order, VS255 for its second): the text shows the character,
 // and the mark writes the pair back. The character without the mark, as typed, writes Windows'
-// pair. A mark after any other character (or none) writes nothing.
+// pair. A mark after any other character (or none) writes nothing. The private point such a pair
+// was read as before (below) still writes it.
 //
 // What Windows leaves unassigned goes to supplementary private use plane 15, so that it encodes
 // back to its own bytes:
@@ -168,10 +169,13 @@ public:
                 if (isTrailByte(trail)) pairs_[lead << 8 | trail] = pair(dec, enc, lead, trail, otherPairs);
         }
         for (int b = 0; b < 0x100; ++b) encode_.emplace(key(single_[b], 0), std::string(1, static_cast<char>(b)));
-        for (int p = 0; p < 0x10000; ++p)
-            if (pairs_[p].cp != 0)
-                encode_.emplace(key(pairs_[p].cp, pairs_[p].mark),
-                                std::string{static_cast<char>(p >> 8), static_cast<char>(p & 0xFF)});
+        for (int p = 0; p < 0x10000; ++p) {
+            if (pairs_[p].cp == 0) continue;
+            const std::string bytes{static_cast<char>(p >> 8), static_cast<char>(p & 0xFF)};
+            encode_.emplace(key(pairs_[p].cp, pairs_[p].mark), bytes);
+            // Earlier readings gave such a pair its private point (file names may hold it).
+            if (pairs_[p].mark != 0) encode_.emplace(key(PRIVATE_BYTES + p, 0), bytes);
+        }
     }
 
     char32_t single(unsigned char b) const { return single_[b]; }

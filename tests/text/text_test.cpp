@@ -177,6 +177,11 @@ TEST(Cp932, PairsWindowsWritesAnotherWayShowTheirCharacterAndKeepTheirBytes)
             if (text != rt::withoutPairMarks(text)) ++perLead[lead];
         }
     EXPECT_EQ(perLead, (std::map<int, int>{{0x87, 9}, {0xED, 188}, {0xEE, 186}, {0xFA, 15}}));
+
+    // The private points those pairs were read as before (names saved then hold them) still
+    // write the pair; no other private pair point does.
+    EXPECT_EQ(rt::toSjis(utf8Of(0xFEEE0) + utf8Of(0xF8790) + utf8Of(0xFFA54)), "\xEE\xE0\x87\x90\xFA\x54");
+    EXPECT_EQ(errorOf([] { rt::toSjis(utf8Of(0xFFBFC)); }), rt::ERR_INVALID_CALL);
 }
 
 TEST(Cp932, AMarkedCharacterIsCutAndTrimmedWhole)
