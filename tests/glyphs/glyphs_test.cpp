@@ -21,7 +21,7 @@ namespace palvex::test {
 namespace {
 
 const std::string kStem = "2024_06_03_髙﨑　纊子";   // named by Windows, from the characters
-const std::string kTyped = "髙﨑　纊子";
+const std::string kOther = "2021_01_01_高崎　一郎";   // the common characters: not found
 
 // The name as the codec read it before: a private stand-in for each pair, drawn as a box.
 std::string withStandIns(std::string text)
@@ -69,7 +69,6 @@ protected:
         givenStored("save/complete", kStem, {".talv", ".galv", ".kalv", ".salv"});
         givenLines(kOther, {"", "", "", "", "高崎　一郎"});
     }
-    const std::string kOther = "2021_01_01_高崎　一郎";
 };
 
 TEST_F(MarkedName, ListedShownPrintedFoundAndSavedBack)
