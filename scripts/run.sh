@@ -4,8 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-mkdir -p program
-cp build/bin/PALVEX build/bin/PALVEX_02 build/bin/PURGEX program/
+bash scripts/layout.sh build/bin program
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Palvex needs a graphical display (X11), and none was found (DISPLAY is not set)."

@@ -16,7 +16,6 @@
 #include "runtime/files/record_file.h"
 #include "runtime/files/text_file.h"
 #include "runtime/system/system.h"
-#include "runtime/text/assigned.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -388,7 +387,8 @@ std::string issueDatePart(std::string_view issueDate)
 
 std::string fileNameSafe(std::string_view name)
 {
-    const std::string out = replaceUnsafe(name);
+    // Windows names the file after the characters alone, as it reads them.
+    const std::string out = replaceUnsafe(rt::withoutPairMarks(name));
     // Dots and blanks at the ends: Windows drops them, and "." or ".." would name a folder.
     const auto endChar = [](std::string_view s, bool front) -> size_t {
         for (std::string_view t : {".", " ", "　"})

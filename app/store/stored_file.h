@@ -200,7 +200,7 @@ std::optional<RefillItems> readRefill(const std::string& path);
 std::string issueDatePart(std::string_view issueDate);
 
 // A patient name as it may stand in a file name: \ / : * ? " < > | become their full-width
-// forms, control characters are dropped, and so are dots and blanks at either end.
+// forms, control characters and pair marks are dropped, and so are dots and blanks at either end.
 std::string fileNameSafe(std::string_view name);
 
 // date part + "_" + the safe name.

@@ -25,6 +25,7 @@
 #include "runtime/forms/runtime_state.h"
 #include "runtime/forms/widgets.h"
 #include "runtime/paint/form_picture.h"
+#include "runtime/text/text.h"
 
 namespace rt::detail {
 
@@ -820,21 +821,46 @@ int ControlImpl::firstVisibleLine() const
     return edit_->verticalScrollBar()->value();
 }
 
-// Positions for the program count a line break as two characters (CR LF).
-int ControlImpl::toWinPos(int qtPos) const
+namespace {
+
+// What one UTF-16 unit of a box's text counts in the program's positions: a line break two
+// (CR LF), a character one, the second half of a surrogate pair and a pair mark nothing.
+int winWidth(const QString& t, int q)
 {
-    const QString t = edit_->toPlainText();
-    return qtPos + int(QStringView(t).left(qtPos).count(QChar('\n')));
+    const QChar c = t[q];
+    if (c == QChar('\n'))
+        return 2;
+    if (c.isLowSurrogate() && q > 0 && t[q - 1].isHighSurrogate())
+        return 0;
+    if (c.isHighSurrogate() && q + 1 < t.size() && t[q + 1].isLowSurrogate())
+        return rt::isPairMark(QChar::surrogateToUcs4(c, t[q + 1])) ? 0 : 1;
+    return 1;
 }
 
+} // namespace
+
+QString ControlImpl::boxText() const
+{
+    return edit_ ? edit_->toPlainText() : line_ ? line_->text() : QString();
+}
+
+int ControlImpl::toWinPos(int qtPos) const
+{
+    const QString t = boxText();
+    int w = 0;
+    for (int q = 0; q < qtPos && q < t.size(); ++q)
+        w += winWidth(t, q);
+    return w;
+}
+
+// A position inside a character (between it and its marks, or its surrogate halves) moves on
+// past it.
 int ControlImpl::toQtPos(int winPos) const
 {
-    const QString t = edit_->toPlainText();
+    const QString t = boxText();
     int w = 0, q = 0;
-    while (q < t.size() && w < winPos) {
-        w += t[q] == QChar('\n') ? 2 : 1;
-        ++q;
-    }
+    while (q < t.size() && (w < winPos || winWidth(t, q) == 0))
+        w += winWidth(t, q++);
     return q;
 }
 
@@ -843,7 +869,7 @@ int ControlImpl::selStart() const
     if (edit_)
         return toWinPos(edit_->textCursor().selectionStart());
     if (line_)
-        return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+        return toWinPos(line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition());
     return 0;
 }
 
@@ -854,7 +880,7 @@ int ControlImpl::selLength() const
         return toWinPos(c.selectionEnd()) - toWinPos(c.selectionStart());
     }
     if (line_)
-        return int(line_->selectedText().size());
+        return line_->hasSelectedText() ? toWinPos(line_->selectionEnd()) - toWinPos(line_->selectionStart()) : 0;
     return 0;
 }
 
@@ -869,7 +895,8 @@ void ControlImpl::setSel(int start, int length)
         edit_->setTextCursor(c);
         edit_->ensureCursorVisible();
     } else if (line_) {
-        line_->setSelection(std::max(0, start), std::max(0, length));
+        const int a = toQtPos(std::max(0, start));
+        line_->setSelection(a, toQtPos(std::max(0, start) + std::max(0, length)) - a);
     }
 }
 

@@ -98,6 +98,7 @@ private:
     void post(const char* event);
     void restartTimer();
     bool isMultiEdit() const { return edit_ != nullptr; }
+    QString boxText() const;
     int toQtPos(int winPos) const;
     int toWinPos(int qtPos) const;
 

@@ -102,50 +102,95 @@ void appendUtf8(std::string& out, char32_t cp)
 // IBM extension rows come from iconv's CP932, which agrees with Windows both ways; Windows' own
 // single bytes are added: 0x80 to U+0080, 0xA0 to U+F8F0, 0xFD-0xFF to U+F8F1-U+F8F3.
 //
+// Some characters have more than one pair: Windows reads them all to one character and writes it
+// as the first in its order (JIS X 0208, then NEC row 13, then the IBM extensions 0xFA40-0xFC4B,
+// then the NEC-selected IBM extensions 0xED40-0xEEFC): 0xEEE0 and 0xFBFC both read as U+9AD9,
+// which is written 0xFBFC. A pair Windows does not write reads as its character followed by an
+// invisible mark, an ideographic variation selector no registered sequence uses (VS256 for the
+// character's first such pair in byte order, VS255 for its second): the text shows the character,
+// and the mark writes the pair back. The character without the mark, as typed, writes Windows'
+// pair. A mark after any other character (or none) writes nothing. The private point such a pair
+// was read as before (below) still writes it.
+//
 // What Windows leaves unassigned goes to supplementary private use plane 15, so that it encodes
 // back to its own bytes:
 //   U+F0000 + b                 a lead byte b (0x81-0x9F, 0xE0-0xFC) with no trail byte after
 //                               it: cut at the end of a line, a field or the text, or followed by
 //                               a byte that cannot be a trail (below 0x40, 0x7F, 0xFD-0xFF);
-//   U+F0000 + (lead << 8 | tr)  an unassigned pair (U+F8140-U+FFCFC), and also a pair whose
-//                               character Windows writes as another pair: NEC row 13 symbols
-//                               also in JIS row 2, IBM extensions also in NEC row 13, and the
-//                               NEC-selected IBM extensions 0xED40-0xEEFC. Those decode to their
-//                               private point rather than their character, or a rewrite would
-//                               change their bytes.
+//   U+F0000 + (lead << 8 | tr)  an unassigned pair (U+F8140-U+FFCFC).
 // iconv's one-way forms (U+00A5 to 0x5C, U+301C to 0x8160, ...) still encode; nothing else does.
 constexpr char32_t PRIVATE_BYTES = 0xF0000;
+
+// The marks of the pairs Windows writes another way, by their rank among the character's pairs.
+constexpr char32_t PAIR_MARKS[] = {0xE01EF, 0xE01EE};
+
+// 1 or 2 when `cp` is the first or second pair mark, 0 otherwise.
+int markRank(char32_t cp)
+{
+    for (int i = 0; i < 2; ++i)
+        if (cp == PAIR_MARKS[i]) return i + 1;
+    return 0;
+}
+
+// The byte length of the pair mark at the start of `utf8`, 0 when none is there.
+size_t markLength(std::string_view utf8)
+{
+    if (utf8.size() < 4 || utf8Length(static_cast<unsigned char>(utf8[0])) != 4) return 0;
+    return markRank(decodeUtf8(utf8.substr(0, 4))) != 0 ? 4 : 0;
+}
+
+// The bytes of one character from `i`: its code point and the pair marks right after it.
+size_t unitLength(std::string_view utf8, size_t i)
+{
+    size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    while (size_t m = markLength(utf8.substr(i + n))) n += m;
+    return n;
+}
 
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 class Cp932Table {
 public:
-    Cp932Table() : pairs_(0x10000, 0)
+    // What a pair reads as: a code point, and the rank of its mark (0 for none).
+    struct Read {
+        char32_t cp = 0;
+        int mark = 0;
+    };
+
+    Cp932Table() : pairs_(0x10000)
     {
         Converter dec("UTF-8", "CP932"), enc("CP932", "UTF-8");
         for (int b = 0; b < 0x100; ++b) single_[b] = singleByte(dec, static_cast<unsigned char>(b));
+        std::unordered_map<char32_t, int> otherPairs;
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isLeadByte(lead)) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail)
-                if (isTrailByte(trail)) pairs_[lead << 8 | trail] = pair(dec, enc, lead, trail);
+                if (isTrailByte(trail)) pairs_[lead << 8 | trail] = pair(dec, enc, lead, trail, otherPairs);
         }
-        for (int b = 0; b < 0x100; ++b) encode_.emplace(single_[b], std::string(1, static_cast<char>(b)));
-        for (int p = 0; p < 0x10000; ++p)
-            if (pairs_[p] != 0) encode_.emplace(pairs_[p], std::string{static_cast<char>(p >> 8), static_cast<char>(p & 0xFF)});
+        for (int b = 0; b < 0x100; ++b) encode_.emplace(key(single_[b], 0), std::string(1, static_cast<char>(b)));
+        for (int p = 0; p < 0x10000; ++p) {
+            if (pairs_[p].cp == 0) continue;
+            const std::string bytes{static_cast<char>(p >> 8), static_cast<char>(p & 0xFF)};
+            encode_.emplace(key(pairs_[p].cp, pairs_[p].mark), bytes);
+            // Earlier readings gave such a pair its private point (file names may hold it).
+            if (pairs_[p].mark != 0) encode_.emplace(key(PRIVATE_BYTES + p, 0), bytes);
+        }
     }
 
     char32_t single(unsigned char b) const { return single_[b]; }
-    char32_t pair(unsigned char lead, unsigned char trail) const { return pairs_[lead << 8 | trail]; }
+    Read pair(unsigned char lead, unsigned char trail) const { return pairs_[lead << 8 | trail]; }
 
-    // The bytes of a character that decoding gives, empty for any other.
-    std::string bytesOf(char32_t cp) const
+    // The bytes of a character (with the rank of its mark) that decoding gives, empty for any other.
+    std::string bytesOf(char32_t cp, int mark = 0) const
     {
-        auto it = encode_.find(cp);
+        auto it = encode_.find(key(cp, mark));
         return it == encode_.end() ? std::string() : it->second;
     }
 
 private:
+    static uint64_t key(char32_t cp, int mark) { return static_cast<uint64_t>(cp) << 2 | static_cast<uint64_t>(mark); }
+
     static char32_t only(const std::string& utf8)
     {
         size_t n = utf8.empty() ? 0 : utf8Length(static_cast<unsigned char>(utf8[0]));
@@ -164,19 +209,27 @@ private:
         return cp != 0 || b == 0 ? cp : PRIVATE_BYTES + b;
     }
 
-    static char32_t pair(Converter& dec, Converter& enc, int lead, int trail)
+    // Pairs come in byte order, so `otherPairs` ranks a character's pairs Windows does not write.
+    static Read pair(Converter& dec, Converter& enc, int lead, int trail, std::unordered_map<char32_t, int>& otherPairs)
     {
         const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
-        std::string utf8, back;
+        const Read unassigned{PRIVATE_BYTES + (lead << 8 | trail), 0};
+        std::string utf8, back, again;
         size_t failedAt = 0;
-        if (dec.convert(bytes, utf8, failedAt) && only(utf8) != 0 && enc.convert(utf8, back, failedAt) && back == bytes)
-            return only(utf8);
-        return PRIVATE_BYTES + (lead << 8 | trail);
+        if (!dec.convert(bytes, utf8, failedAt) || only(utf8) == 0 || !enc.convert(utf8, back, failedAt))
+            return unassigned;
+        const char32_t cp = only(utf8);
+        if (back == bytes) return {cp, 0};
+        // Windows writes the character as another pair, which must read back as it.
+        if (back.size() != 2 || !dec.convert(back, again, failedAt) || again != utf8) return unassigned;
+        int& rank = otherPairs[cp];
+        if (rank == 2) return unassigned;
+        return {cp, ++rank};
     }
 
     char32_t single_[0x100];
-    std::vector<char32_t> pairs_;
-    std::unordered_map<char32_t, std::string> encode_;
+    std::vector<Read> pairs_;
+    std::unordered_map<uint64_t, std::string> encode_;
 };
 
 const Cp932Table& cp932()
@@ -201,16 +254,32 @@ std::string encodeChar(char32_t cp, std::string_view utf8)
 // stands as 0xFF 0xFF, and a match is checked for it character by character.
 constexpr char UNENCODABLE[] = "\xFF\xFF";
 
-// The CP932 bytes of one UTF-8 character, empty when CP932 cannot hold it.
-std::string sjisOfChar(std::string_view ch)
+// The first code point of a character (which may carry pair marks).
+char32_t leadingCodePoint(std::string_view ch)
 {
-    if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80) return std::string(ch);
-    if (ch.size() == 1) return {}; // a stray byte, not UTF-8
-    const char32_t cp = decodeUtf8(ch);
+    return decodeUtf8(ch.substr(0, std::min(utf8Length(static_cast<unsigned char>(ch[0])), ch.size())));
+}
+
+// The CP932 bytes of one character with its marks, nullopt when CP932 cannot hold it. A mark
+// writes its pair, unless `asTyped`: then the character writes as Windows writes it.
+std::optional<std::string> sjisOfChar(std::string_view ch, bool asTyped = false)
+{
+    const size_t n = std::min(utf8Length(static_cast<unsigned char>(ch[0])), ch.size());
+    const std::string_view base = ch.substr(0, n);
+    if (base.size() == 1 && static_cast<unsigned char>(base[0]) < 0x80) return std::string(base);
+    if (base.size() == 1) return std::nullopt; // a stray byte, not UTF-8
+    const char32_t cp = decodeUtf8(base);
     std::string canonical;
     appendUtf8(canonical, cp);
-    if (canonical != ch || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-    return encodeChar(cp, ch);
+    if (canonical != base || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    if (markRank(cp) != 0) return std::string(); // a mark with no character before it
+    if (n < ch.size() && !asTyped) {
+        std::string own = cp932().bytesOf(cp, markRank(decodeUtf8(ch.substr(n, 4))));
+        if (!own.empty()) return own;
+    }
+    std::string out = encodeChar(cp, base);
+    if (out.empty()) return std::nullopt;
+    return out;
 }
 
 // A text cut into characters, each with its UTF-8 and its CP932 place.
@@ -224,17 +293,17 @@ struct Segmented {
     std::vector<Char> chars;
 };
 
-Segmented segment(std::string_view utf8)
+// `asTyped` gives every character the pair Windows writes, as a search compares them.
+Segmented segment(std::string_view utf8, bool asTyped = false)
 {
     Segmented s;
     s.chars.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        std::string sj = sjisOfChar(utf8.substr(i, n));
-        bool bad = sj.empty();
-        if (bad) sj = UNENCODABLE;
-        s.chars.push_back({i, n, s.sjis.size(), sj.size(), bad});
-        s.sjis += sj;
+        const size_t n = unitLength(utf8, i);
+        const std::optional<std::string> sj = sjisOfChar(utf8.substr(i, n), asTyped);
+        const std::string_view bytes = sj ? std::string_view(*sj) : std::string_view(UNENCODABLE);
+        s.chars.push_back({i, n, s.sjis.size(), bytes.size(), !sj});
+        s.sjis += bytes;
         i += n;
     }
     return s;
@@ -284,7 +353,8 @@ bool placeholdersAgree(std::string_view hay, const Segmented& h, std::string_vie
 int instrImpl(std::string_view hay, std::string_view needle, int start, bool charStartsOnly)
 {
     if (start < 1) throw Error(ERR_INVALID_CALL, "search start before the text");
-    Segmented h = segment(hay), n = segment(needle);
+    // A character read from a pair Windows does not write is the same character as typed.
+    Segmented h = segment(hay, true), n = segment(needle, true);
     if (static_cast<size_t>(start) > h.sjis.size()) return 0;
     if (n.sjis.empty()) return start;
     std::vector<bool> isStart(h.sjis.size() + 1, false);
@@ -311,11 +381,12 @@ constexpr char32_t HALF_VOICED = 0xFF9E, HALF_SEMI_VOICED = 0xFF9F;
 bool takesVoicedMark(char32_t half) { return (half >= 0xFF76 && half <= 0xFF84) || (half >= 0xFF8A && half <= 0xFF8E); }
 bool takesSemiVoicedMark(char32_t half) { return half >= 0xFF8A && half <= 0xFF8E; }
 
+// The characters of a text, each with the pair marks that follow it.
 std::vector<std::string_view> characters(std::string_view utf8)
 {
     std::vector<std::string_view> out;
     for (size_t i = 0; i < utf8.size();) {
-        size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const size_t n = unitLength(utf8, i);
         out.push_back(utf8.substr(i, n));
         i += n;
     }
@@ -329,10 +400,10 @@ std::string toSjis(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (auto ch : characters(utf8)) {
-        std::string sj = sjisOfChar(ch);
-        if (sj.empty())
+        std::optional<std::string> sj = sjisOfChar(ch);
+        if (!sj)
             throw Error(ERR_INVALID_CALL, "the character \"" + std::string(ch) + "\" cannot be written in Shift-JIS (CP932)");
-        out += sj;
+        out += *sj;
     }
     return out;
 }
@@ -346,8 +417,43 @@ std::string fromSjis(std::string_view sjis)
         const auto b = static_cast<unsigned char>(sjis[i]);
         const auto next = i + 1 < sjis.size() ? static_cast<unsigned char>(sjis[i + 1]) : 0;
         if (b < 0x80) out += static_cast<char>(b);
-        else if (isLeadByte(b) && isTrailByte(next)) appendUtf8(out, t.pair(b, next)), ++i;
+        else if (isLeadByte(b) && isTrailByte(next)) {
+            const Cp932Table::Read r = t.pair(b, next);
+            appendUtf8(out, r.cp);
+            if (r.mark != 0) appendUtf8(out, PAIR_MARKS[r.mark - 1]);
+            ++i;
+        }
         else appendUtf8(out, t.single(b));
+    }
+    return out;
+}
+
+std::optional<size_t> firstUnassignedByte(std::string_view sjis)
+{
+    const Cp932Table& t = cp932();
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        const auto b = static_cast<unsigned char>(sjis[i]);
+        const auto next = i + 1 < sjis.size() ? static_cast<unsigned char>(sjis[i + 1]) : 0;
+        if (b < 0x80) continue;
+        if (isLeadByte(b) && isTrailByte(next)) {
+            if (t.pair(b, next).cp >= PRIVATE_BYTES) return i;
+            ++i;
+        }
+        else if (t.single(b) >= PRIVATE_BYTES || b == 0x80 || b == 0xA0 || b >= 0xFD) return i;
+    }
+    return std::nullopt;
+}
+
+bool isPairMark(char32_t cp) { return markRank(cp) != 0; }
+
+std::string withoutPairMarks(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = markLength(utf8.substr(i));
+        if (n == 0) out += utf8[i++];
+        else i += n;
     }
     return out;
 }
@@ -355,7 +461,7 @@ std::string fromSjis(std::string_view sjis)
 std::optional<std::string> firstUnencodable(std::string_view utf8)
 {
     for (auto ch : characters(utf8))
-        if (sjisOfChar(ch).empty()) return std::string(ch);
+        if (!sjisOfChar(ch)) return std::string(ch);
     return std::nullopt;
 }
 
@@ -531,10 +637,10 @@ std::string toWide(std::string_view utf8)
     auto chars = characters(utf8);
     std::string out;
     for (size_t i = 0; i < chars.size(); ++i) {
-        char32_t cp = decodeUtf8(chars[i]);
+        char32_t cp = leadingCodePoint(chars[i]);
         if (cp >= HALF_KANA_FIRST && cp <= HALF_SEMI_VOICED) {
             char32_t wide = HALF_KANA_WIDE[cp - HALF_KANA_FIRST];
-            char32_t next = i + 1 < chars.size() ? decodeUtf8(chars[i + 1]) : 0;
+            char32_t next = i + 1 < chars.size() ? leadingCodePoint(chars[i + 1]) : 0;
             if (next == HALF_VOICED && takesVoicedMark(cp)) { wide += 1; ++i; }
             else if (next == HALF_SEMI_VOICED && takesSemiVoicedMark(cp)) { wide += 2; ++i; }
             appendUtf8(out, wide);
@@ -542,9 +648,9 @@ std::string toWide(std::string_view utf8)
         }
         // Everything else goes by its CP932 bytes: a double-byte character (or one CP932 cannot
         // hold) stays, ASCII widens, any other single byte becomes "■".
-        std::string sj = sjisOfChar(chars[i]);
-        if (sj.size() != 1) { out += chars[i]; continue; }
-        unsigned char b = static_cast<unsigned char>(sj[0]);
+        std::optional<std::string> sj = sjisOfChar(chars[i]);
+        if (!sj || sj->size() != 1) { out += chars[i]; continue; }
+        unsigned char b = static_cast<unsigned char>((*sj)[0]);
         if (b == ' ') appendUtf8(out, FULL_BLANK);
         else if (b == '\\') out += "￥";
         else if (b == '~') out += "￣";
@@ -575,7 +681,7 @@ std::string toNarrow(std::string_view utf8)
     }();
     std::string out;
     for (auto ch : characters(utf8)) {
-        auto it = narrow.find(decodeUtf8(ch));
+        auto it = narrow.find(leadingCodePoint(ch));
         out += it == narrow.end() ? std::string(ch) : it->second;
     }
     return out;

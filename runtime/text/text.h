@@ -9,10 +9,23 @@ namespace rt {
 
 // CP932 <-> UTF-8 as Windows code page 932 reads and writes it. Every byte string decodes, and
 // its text encodes back to the same bytes (bytes Windows leaves unassigned become private code
-// points, see text.cpp). Text CP932 cannot hold throws Error(ERR_INVALID_CALL) naming the
-// character; it is never turned into "?".
+// points; a pair Windows reads as a character it writes as another pair becomes that character
+// and a pair mark, see text.cpp). Text CP932 cannot hold throws Error(ERR_INVALID_CALL) naming
+// the character; it is never turned into "?".
 std::string toSjis(std::string_view utf8);
 std::string fromSjis(std::string_view sjis);
+
+// A pair mark: invisible, part of the character before it, no character and no byte of its own.
+bool isPairMark(char32_t cp);
+
+// The text without pair marks: each character as Windows holds it, for what Windows keeps in
+// Unicode (file names).
+std::string withoutPairMarks(std::string_view utf8);
+
+// The offset of the first byte that starts no CP932 character (0x80, 0xA0, 0xFD-0xFF, an
+// unassigned pair, a lead byte without its trail); nullopt when every byte belongs to one.
+// Control characters count as characters. The codec decodes such bytes all the same.
+std::optional<size_t> firstUnassignedByte(std::string_view sjis);
 
 // The first character of the text that CP932 cannot hold, nullopt when it holds them all.
 std::optional<std::string> firstUnencodable(std::string_view utf8);

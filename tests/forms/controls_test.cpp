@@ -70,6 +70,38 @@ TEST(Controls, MultiLineTextReadsWithCrLf)
     EXPECT_EQ(e.text(), "ロキソニン錠60mg\r\nX 1日3回\r\n");
 }
 
+TEST(Controls, PositionsCountACharacterWithItsPairMarkOnce)
+{
+    Harness h;
+    FormDef def = testForm();
+    ControlDef line = def.controls.front();
+    line.name = "EDIT6";
+    line.style = S_NONE;   // one line
+    line.y = 90;
+    def.controls.push_back(line);
+    auto form = h.build(def, false);
+    // "髙﨑a" from 0xEEE0 0xED95, then a line break (two positions) in the multi-line box.
+    const std::string name = rt::fromSjis("\xEE\xE0\xED\x95" "a");
+    for (const char* box : {"EDIT5", "EDIT6"}) {
+        SCOPED_TRACE(box);
+        Control& e = form->control(box);
+        const std::string text = std::string(box) == "EDIT5" ? name + "\r\n" + name : name;
+        e.setText(text);
+        const int all = rt::lenChars(text);   // CR and LF count one each
+        e.setSel(0, all);
+        EXPECT_EQ(e.selStart(), 0);
+        EXPECT_EQ(e.selLength(), all);
+        h.paste(e, "X");
+        EXPECT_EQ(e.text(), "X");
+        e.setText(text);
+        e.setSel(1, 1);   // 﨑 with its mark
+        EXPECT_EQ(e.selStart(), 1);
+        EXPECT_EQ(e.selLength(), 1);
+        h.paste(e, "崎");
+        EXPECT_EQ(rt::toSjis(rt::leftB(e.text(), 5)), "\xEE\xE0\x8D\xE8" "a");
+    }
+}
+
 TEST(Controls, AWrappedLineReadsAsSeveralLinesAsShown)
 {
     Harness h;

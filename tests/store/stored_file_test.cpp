@@ -521,6 +521,8 @@ TEST_F(StoredFile, PatientNameInAFileName)
 
     EXPECT_EQ(storedStem("平成31年04月30日", "　山田/太郎 "), "2019_04_30_山田／太郎");
     EXPECT_EQ(storedStem("令和06年05月01日", "../../x"), "2024_05_01_／..／x");
+    // A name read from pairs Windows writes another way is named as Windows names it.
+    EXPECT_EQ(storedStem("令和06年05月01日", rt::fromSjis("\xEE\xE0\x8B\xB4 \xED\x95")), "2024_05_01_髙橋 﨑");
     EXPECT_EQ(timeSuffix(9, 5, 7), "(09_05_07)");
 }
 

@@ -1,4 +1,3 @@
-#include "runtime/text/assigned.h"
 #include "runtime/text/text.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -121,21 +122,87 @@ TEST(Cp932, FollowsTheWindowsTable)
         {"\x81\x61", 0x2225},   {"\x81\x7C", 0xFF0D},   {"\x81\xCA", 0xFFE2},   {"\x81\xE0", U'≒'},
         // Unassigned: a private point holding the bytes.
         {"\x85\x40", 0xF8540},  {"\xEB\x40", 0xFEB40},  {"\xFC\xFC", 0xFFCFC},  {"\x81", 0xF0081},
-        {"\xFC", 0xF00FC},
-        // A pair whose character Windows writes as another pair keeps its bytes the same way.
-        {"\x87\x90", 0xF8790},  {"\xFA\x4A", 0xFFA4A},  {"\xFA\x58", 0xFFA58},  {"\xED\x40", 0xFED40},
-        {"\xEE\xEF", 0xFEEEF},  {"\xEE\xF9", 0xFEEF9},
+        {"\xFC", 0xF00FC},       {"\xEE\xED", 0xFEEED},  {"\xEE\xEE", 0xFEEEE},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rt::fromSjis(c.bytes), utf8Of(c.cp)) << std::hex << static_cast<unsigned>(c.cp);
         EXPECT_EQ(rt::toSjis(utf8Of(c.cp)), c.bytes) << std::hex << static_cast<unsigned>(c.cp);
     }
-    // Those characters typed are written as Windows writes them.
-    EXPECT_EQ(rt::toSjis("≒Ⅰ㈱纊ⅰ￢"), "\x81\xE0\x87\x54\x87\x8A\xFA\x5C\xFA\x40\x81\xCA");
     // One-way forms stay accepted; private points that decoding never gives stay refused.
     EXPECT_EQ(rt::toSjis("¥〜−"), "\x5C\x81\x60\x81\x7C");
     for (char32_t cp : {U'\U000F8140', U'\U000F0041', U'\U000F0000', U'\U0010FFFD'})
         EXPECT_EQ(errorOf([&] { rt::toSjis(utf8Of(cp)); }), rt::ERR_INVALID_CALL) << std::hex << static_cast<unsigned>(cp);
+}
+
+namespace {
+
+const std::string VS256 = utf8Of(0xE01EF), VS255 = utf8Of(0xE01EE);
+
+} // namespace
+
+// Windows reads these pairs as the character and writes the character as another pair
+// (JIS X 0208 first, then NEC row 13, then the IBM rows 0xFA-0xFC, then 0xED-0xEE).
+TEST(Cp932, PairsWindowsWritesAnotherWayShowTheirCharacterAndKeepTheirBytes)
+{
+    struct {
+        std::string bytes, text, typed;
+    } cases[] = {
+        {"\xEE\xE0", "髙" + VS256, "\xFB\xFC"}, {"\xED\x95", "﨑" + VS256, "\xFA\xB1"},
+        {"\xED\x40", "纊" + VS256, "\xFA\x5C"}, {"\xEE\xEC", "黑" + VS256, "\xFC\x4B"},
+        {"\xEE\xEF", "ⅰ" + VS256, "\xFA\x40"}, {"\xEE\xFB", "＇" + VS256, "\xFA\x56"},
+        {"\xEE\xF9", "￢" + VS256, "\x81\xCA"}, {"\xFA\x54", "￢" + VS255, "\x81\xCA"},
+        {"\x87\x9A", "∵" + VS256, "\x81\xE6"}, {"\xFA\x5B", "∵" + VS255, "\x81\xE6"},
+        {"\x87\x90", "≒" + VS256, "\x81\xE0"}, {"\xFA\x4A", "Ⅰ" + VS256, "\x87\x54"},
+        {"\xFA\x58", "㈱" + VS256, "\x87\x8A"}, {"\xFA\x59", "№" + VS256, "\x87\x82"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::fromSjis(c.bytes), c.text) << c.text;
+        EXPECT_EQ(rt::toSjis(c.text), c.bytes) << c.text;
+        const std::string bare = rt::withoutPairMarks(c.text);
+        EXPECT_EQ(rt::toSjis(bare), c.typed) << c.text;
+        EXPECT_EQ(rt::fromSjis(c.typed), bare) << c.text;
+        // One character of two bytes, found by the same character typed, and the other way.
+        EXPECT_EQ(rt::lenChars(c.text), 1) << c.text;
+        EXPECT_EQ(rt::lenB("a" + c.text + "b"), 4) << c.text;
+        EXPECT_EQ(rt::instrB("ab" + c.text, bare), 3) << c.text;
+        EXPECT_EQ(rt::instrChar("ab" + bare, c.text), 3) << c.text;
+        EXPECT_EQ(rt::firstUnencodable(c.text), std::nullopt) << c.text;
+    }
+
+    // As many such pairs on each lead byte as Windows has.
+    std::map<int, int> perLead;
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string text = rt::fromSjis(std::string{char(lead), char(trail)});
+            if (text != rt::withoutPairMarks(text)) ++perLead[lead];
+        }
+    EXPECT_EQ(perLead, (std::map<int, int>{{0x87, 9}, {0xED, 188}, {0xEE, 186}, {0xFA, 15}}));
+
+    // The private points those pairs were read as before (names saved then hold them) still
+    // write the pair; no other private pair point does.
+    EXPECT_EQ(rt::toSjis(utf8Of(0xFEEE0) + utf8Of(0xF8790) + utf8Of(0xFFA54)), "\xEE\xE0\x87\x90\xFA\x54");
+    EXPECT_EQ(errorOf([] { rt::toSjis(utf8Of(0xFFBFC)); }), rt::ERR_INVALID_CALL);
+}
+
+TEST(Cp932, AMarkedCharacterIsCutAndTrimmedWhole)
+{
+    const std::string name = rt::fromSjis("\x81\x40\xEE\xE0\x8B\xB4\xED\x95\x8E\x71"); // "　髙橋﨑子"
+    EXPECT_EQ(rt::lenB(name), 10);
+    EXPECT_EQ(rt::lenChars(name), 5);
+    EXPECT_EQ(rt::leftB(name, 4), "\u3000髙" + VS256);
+    EXPECT_EQ(rt::leftB(name, 3), "\u3000");
+    EXPECT_EQ(rt::midB(name, 5, 4), "橋﨑" + VS256);
+    EXPECT_EQ(rt::rightB(name, 4), "﨑" + VS256 + "子");
+    EXPECT_EQ(rt::padRightB(name, 9), rt::leftB(name, 8) + " ");
+    EXPECT_EQ(rt::leftChars(name, 2), rt::leftB(name, 4));
+    EXPECT_EQ(rt::trimBlanks(name), rt::midB(name, 3));
+    EXPECT_EQ(rt::toWide(name), name);
+    EXPECT_EQ(rt::toNarrow(name), " " + rt::midB(name, 3));
+    EXPECT_EQ(rt::instrB(name, "﨑子"), 7);
+    // A mark with no character of its own before it writes nothing; other selectors stay refused.
+    EXPECT_EQ(rt::toSjis(VS256 + "a" + VS255 + "山" + VS256), "a\x8E\x52");
+    EXPECT_EQ(rt::lenB(VS256 + "a" + VS255), 1);
+    EXPECT_EQ(errorOf([] { rt::toSjis("髙" + utf8Of(0xE0100)); }), rt::ERR_INVALID_CALL);
 }
 
 TEST(Cp932, OddBytesOfARealFileReadBackUnchanged)
