@@ -80,7 +80,9 @@ bool licenceFileWritable()
         return true;
     bool whole = false;
     if (rt::fileExists(path))
-        rt::skipError([&] { whole = RecordFile(path, RecordFile::Mode::Create, RECORD_LENGTH).size() % RECORD_LENGTH == 0; });
+        rt::skipError([&] {
+            whole = RecordFile(path, RecordFile::Mode::Create, RECORD_LENGTH).size() % RECORD_LENGTH == 0;
+        });
     if (!whole)
         tellUnread(path, &F14());
     return whole;
