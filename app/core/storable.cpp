@@ -29,19 +29,26 @@ bool refuseUnstorable(const std::vector<NamedBox>& boxes, rt::Form* owner)
     return false;
 }
 
+void tellUnread(const std::string& path, rt::Form* owner)
+{
+    rt::msgBox("「" + path + "」を読み込めませんでした。   \r\n\r\n" +
+                   "ファイルの内容が失われないよう、書き込みを中止しました。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", owner);
+}
+
 bool writtenOrTold(const std::string& path, const std::function<void()>& write, rt::Form* owner)
 {
     try {
         write();
         return true;
     } catch (const rt::Error& e) {
-        const std::string text =
-            e.number() == rt::ERR_NOT_REWRITTEN
-                ? "「" + path + "」を読み込めませんでした。   \r\n\r\n" +
-                      "ファイルの内容が失われないよう、書き込みを中止しました。   "
-                : "「" + path + "」に書き込めませんでした。   \r\n\r\n" +
-                      "入力した内容はそのまま残っています。もう一度実行して下さい。   ";
-        rt::msgBox(text, rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", owner);
+        if (e.number() == rt::ERR_NOT_REWRITTEN) {
+            tellUnread(path, owner);
+            return false;
+        }
+        rt::msgBox("「" + path + "」に書き込めませんでした。   \r\n\r\n" +
+                       "入力した内容はそのまま残っています。もう一度実行して下さい。   ",
+                   rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", owner);
         return false;
     }
 }

@@ -26,6 +26,9 @@ bool refuseUnstorableText(const std::string& text, const std::string& label, rt:
 
 // Runs `write`, which writes `path`. When it fails, a message names the file (for a file whose
 // last read failed: that it was left as it is) and false comes back; nothing else is undone.
+// The message that `path` could not be read and so was left as it is.
+void tellUnread(const std::string& path, rt::Form* owner = nullptr);
+
 bool writtenOrTold(const std::string& path, const std::function<void()>& write, rt::Form* owner = nullptr);
 
 } // namespace palvex

@@ -112,6 +112,10 @@ void applyDrugSet(int set)
         rt::msgBox(kNotSetText, rt::MB_OK | rt::MB_ICONINFORMATION, "FILE NOT FOUND", menu);
         return;
     }
+    if (stored->tooLongLine) {
+        tellLineTooLong(set, stored->tooLongLine, menu);
+        return;
+    }
     if (drugSetNameUnset(stored->name)) {
         rt::msgBox(kNotSetText, rt::MB_OK | rt::MB_ICONINFORMATION, "SET NAME NOT FOUND", menu);
         return;

@@ -76,10 +76,15 @@ void setControls(rt::Form& f)
     f.control("EDIT98").setText("");
 }
 
-void showStoredSet(rt::Form& f)
+// False, after the message, for a set with a line too long to show.
+bool showStoredSet(rt::Form& f)
 {
     rt::Control& name = f.control("EDIT96");
     if (const auto set = readDrugSet(M.DRUG_SET_NO)) {
+        if (set->tooLongLine) {
+            tellLineTooLong(M.DRUG_SET_NO, set->tooLongLine, &f);
+            return false;
+        }
         name.setText(set->name);
         std::string text;
         for (const std::string& line : set->lines)
@@ -87,6 +92,15 @@ void showStoredSet(rt::Form& f)
         if (!rt::trimBlanks(text).empty())
             f.control("EDIT98").setText(text.substr(0, text.size() - 2));
     }
+    return true;
+}
+
+// The editor closed without storing, and the menu shown again.
+void backToMenu()
+{
+    closeEditor();
+    if (rt::Form* menu = drugMenuForm())
+        menu->show();
 }
 
 void FORM7_START()
@@ -101,14 +115,17 @@ void FORM7_START()
     // Another terminal may have opened its editor since the SET button looked.
     if (!takeEditFlag()) {
         tellEditorBusy(&f);
-        closeEditor();
-        if (rt::Form* menu = drugMenuForm())
-            menu->show();
+        backToMenu();
         return;
     }
     paintEditor(f);
     setControls(f);
-    rt::statement([&] { showStoredSet(f); });
+    bool shown = true;
+    rt::statement([&] { shown = showStoredSet(f); });
+    if (!shown) {
+        backToMenu();
+        return;
+    }
     rt::Control& name = f.control("EDIT96");
     if (rt::trimBlanks(name.text()).empty())
         name.setText(drugSetDefaultName(M.DRUG_SET_NO));

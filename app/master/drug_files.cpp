@@ -72,12 +72,19 @@ std::optional<DrugSet> readDrugSet(int n)
     const std::string path = drugSetPath(n);
     if (!rt::fileExists(path))
         return std::nullopt;
-    std::vector<std::string> lines = rt::readLines(path);
+    const std::string bytes = rt::readFileBytes(path);
+    const std::vector<std::string_view> lines = rt::sjisLines(bytes);
     DrugSet set;
-    if (!lines.empty()) {
-        set.name = rt::trimBlanks(lines.front());
-        set.lines.assign(lines.begin() + 1, lines.end());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() > DRUG_SET_LINE_MAX_BYTES) {
+            set.tooLongLine = int(i) + 1;
+            return set;
+        }
     }
+    if (!lines.empty())
+        set.name = rt::trimBlanks(rt::fromSjis(lines.front()));
+    for (size_t i = 1; i < lines.size(); ++i)
+        set.lines.push_back(rt::fromSjis(lines[i]));
     return set;
 }
 
@@ -86,8 +93,12 @@ std::string readDrugSetName(int n)
     const std::string path = drugSetPath(n);
     if (!rt::fileExists(path))
         return {};
-    const std::vector<std::string> lines = rt::readLines(path);
-    return lines.empty() ? std::string() : rt::trimBlanks(lines.front());
+    const std::string bytes = rt::readFileBytes(path);
+    const std::vector<std::string_view> lines = rt::sjisLines(bytes);
+    if (lines.empty())
+        return {};
+    const std::string_view first = lines.front().substr(0, DRUG_SET_LINE_MAX_BYTES + 1);
+    return rt::trimBlanks(rt::leftB(rt::fromSjis(first), int(DRUG_SET_LINE_MAX_BYTES)));
 }
 
 void writeDrugSet(int n, const std::string& name, const std::vector<std::string>& lines)

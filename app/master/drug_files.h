@@ -21,14 +21,20 @@ std::string drugSetDefaultName(int n);
 // A name that marks its set as not set: empty, or holding the word of the default captions.
 bool drugSetNameUnset(const std::string& name);
 
+// The longest line a set holds: what a box takes when typed into. A longer one comes only from
+// a damaged file, and the boxes would take minutes to lay it out.
+inline constexpr size_t DRUG_SET_LINE_MAX_BYTES = 32767;
+
 // A set as its file holds it: line 1 trimmed, then every later line as read.
 struct DrugSet {
     std::string name;
     std::vector<std::string> lines;
+    int tooLongLine = 0;   // the first line (from 1) longer than that; name and lines then empty
 };
 // nullopt when no file of that name exists (a folder does not count).
 std::optional<DrugSet> readDrugSet(int n);
-// The menu's name of a set: the trimmed first line, empty when the file is missing or blank.
+// The menu's name of a set: the trimmed first line (cut to the longest line a set holds), empty
+// when the file is missing or blank.
 std::string readDrugSetName(int n);
 // Rewrites the set's file whole: the name, then the lines, each with CR LF.
 void writeDrugSet(int n, const std::string& name, const std::vector<std::string>& lines);

@@ -241,6 +241,14 @@ void tellEditorBusy(rt::Form* owner)
                rt::MB_OK | rt::MB_ICONINFORMATION, "SORRY  !", owner);
 }
 
+void tellLineTooLong(int set, int line, rt::Form* owner)
+{
+    rt::msgBox("「" + drugSetPath(set) + "」の " + std::to_string(line) +
+                   " 行目が長すぎるため、この薬剤セットを表示できません。   \r\n\r\n" +
+                   "ファイルの内容を確認して下さい。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "長すぎる行", owner);
+}
+
 void busyPause(rt::Form& form, int ms)
 {
     form.setPointer(rt::Form::Pointer::Hourglass);

@@ -29,6 +29,8 @@ void imeOff(rt::Form& form);
 void paintDrugTitle(rt::Picture& p, const std::string& title);
 // Another terminal has the drug-set editor open.
 void tellEditorBusy(rt::Form* owner);
+// A set holding a line longer than a set may hold, named by its file and line.
+void tellLineTooLong(int set, int line, rt::Form* owner);
 // The busy pointer, a pause that runs nothing, and the arrow again.
 void busyPause(rt::Form& form, int ms);
 

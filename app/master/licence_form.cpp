@@ -5,6 +5,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/core/storable.h"
 #include "app/entry/header_entry.h"
 #include "app/master/clinic_lists.h"
 #include "app/master/clinic_master.h"
@@ -56,6 +57,35 @@ std::string nameRecord(int n)
     std::string record = rt::freshRecord(RECORD_LENGTH);
     rt::putField(record, NAME_FIELD, rt::trimBlanks(M.DOCTOR_NAMES[n]));
     return record;
+}
+
+// The doctor list read for the opening; false, after a message naming it, when something is in
+// its place that could not be read (a folder, an I/O error): the licence file then keeps
+// every record as it is, instead of taking the names of no doctors.
+bool doctorListRead()
+{
+    const std::string path = listTables(DOCTOR_LIST).listPath;
+    const bool read = !(rt::entryExists(path) && !rt::fileExists(path)) && rt::skipError([] { readDoctors(true); });
+    if (!read)
+        tellUnread(path, &F14());
+    return read;
+}
+
+// A licence file the form may write: none yet, or a plain file of whole records. Anything else
+// (a folder in its place, a last record cut short) is named and left as it is.
+bool licenceFileWritable()
+{
+    const std::string path = licencePath();
+    if (!rt::entryExists(path))
+        return true;
+    bool whole = false;
+    if (rt::fileExists(path))
+        rt::skipError([&] {
+            whole = RecordFile(path, RecordFile::Mode::Create, RECORD_LENGTH).size() % RECORD_LENGTH == 0;
+        });
+    if (!whole)
+        tellUnread(path, &F14());
+    return whole;
 }
 
 // ---- Opening ----------------------------------------------------------------------------------
@@ -128,7 +158,9 @@ void FORM14_START()
     f.setAlwaysOnTop(true);
     paintForm14(f);
 
-    readDoctors(true);
+    // Left empty when a file could not be read: register and OK then write nothing.
+    if (!doctorListRead() || !licenceFileWritable())
+        return;
     alignLicenceFile(rt::fileExists(listTables(DOCTOR_LIST).listPath) && M.DOCTOR_COUNT > 0);
 
     RecordFile file(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
@@ -177,6 +209,9 @@ void BUTTON148_ON()
         C("EDIT168").setText("");
         return;
     }
+    if (refuseUnstorable({{&C("EDIT168"), "麻薬施用者免許番号"}, {&C("EDIT170"), "有効期限"}}, &F14()) ||
+        !licenceFileWritable())
+        return;
     if (rt::fileExists(licencePath())) {
         RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);
         std::string record = f.read(p);
@@ -223,7 +258,7 @@ void enterMoves(const char* box, const char* next)
 void BUTTON146_ON()
 {
     Control& list = C("LIST14");
-    if (list.count() == 0)
+    if (list.count() == 0 || !licenceFileWritable())
         return;
     {
         RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);

@@ -65,6 +65,19 @@ bool refuseEmptyName()
     return true;
 }
 
+// A patient name that would make the stored file's name longer than the disk takes: no retry
+// could store it, so it is refused before anything is asked or written.
+bool refuseLongName()
+{
+    if (longestStoredNameBytes(storedStem(M.EDIT50->text(), M.EDIT33->text())) <= FILE_NAME_MAX_BYTES)
+        return false;
+    rt::msgBox("「氏　名」が長すぎるため、保存するファイルの名前を作れません。   \r\n\r\n"
+               "氏名を短くしてから、もう一度実行して下さい。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "NAME TOO LONG !");
+    rt::skipError([] { M.EDIT33->setFocus(); });
+    return true;
+}
+
 bool refuseBlankDrugLine()
 {
     if (!refuseBlankLine(rt::shownLines(*M.EDIT53)))
@@ -210,7 +223,7 @@ bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
 
 void SAVE()
 {
-    if (refuseEmptyName() || refuseBlankDrugLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
+    if (refuseEmptyName() || refuseLongName() || refuseBlankDrugLine() || refuseUnstorable(storedBoxes(), M.MAINFORM) || !confirmed())
         return;
 
     PrescriptionValues v;

@@ -415,6 +415,11 @@ std::string timeSuffix(int hours, int minutes, int seconds)
     return "(" + two(hours) + "_" + two(minutes) + "_" + two(seconds) + ")";
 }
 
+size_t longestStoredNameBytes(std::string_view stem)
+{
+    return stem.size() + timeSuffix(0, 0, 0).size() + std::string_view(".palv").size();
+}
+
 std::string storedPath(std::string_view fileName)
 {
     return storedPathIn(dataPath("SYO_DATA\\"), fileName);

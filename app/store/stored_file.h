@@ -209,6 +209,12 @@ std::string storedStem(std::string_view issueDate, std::string_view patientName)
 // "(hh_mi_ss)", the suffix of a second file of the same stem.
 std::string timeSuffix(int hours, int minutes, int seconds);
 
+// The most bytes a file name may have on the disk; names are written there as UTF-8.
+inline constexpr size_t FILE_NAME_MAX_BYTES = 255;
+// The longest name the save may give a file of this stem, as the disk holds it: with the time
+// a second file adds (the companions' names are as long).
+size_t longestStoredNameBytes(std::string_view stem);
+
 // DATA_ROOT + "SYO_DATA\" + fileName. Empty when the result would not lie directly in
 // SYO_DATA (a name holding a folder separator or naming "." or "..").
 std::string storedPath(std::string_view fileName);

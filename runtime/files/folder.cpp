@@ -42,6 +42,12 @@ bool folderExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool entryExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 void makeFolder(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0777) == 0) return;

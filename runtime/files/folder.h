@@ -18,6 +18,8 @@ std::string baseName(std::string_view path);
 // A plain file (a folder of that name does not count), and a folder (a file does not count).
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
+// Anything of that name: a file, a folder, a device (a link counts by what it leads to).
+bool entryExists(const std::string& path);
 
 // Creates one folder: 64 when a file of that name is in the way, 63 when its parent is
 // missing, 75 when refused. An existing folder is no error.

@@ -1,6 +1,6 @@
 // Damaged copies of real data files through every reader of the program: the loader, both
 // stored-prescription lists, the batch print, the clinic lists and settings, the drug sets and drug names, the
-// lock records and PURGEX's deletion list. A reader may report an error; it may not crash,
+// lock records, PURGEX's deletion list and the master forms FORM2 and FORM14. A reader may report an error; it may not crash,
 // hang, or change a file of the data root. Each case comes from one seed; a failing case
 // prints it, and PALVEX_FUZZ_CASE=<seed> runs that case alone.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/master/clinic_master.h"
 #include "app/master/drug_files.h"
 #include "app/master/drug_sets.h"
 #include "app/print/form8.h"
@@ -243,7 +244,7 @@ protected:
     {
         if (!stuck_.empty() || M.MAINFORM->enabled())
             return;
-        for (rt::Form* f : {loadedForm5(), loadedForm8(), drugMenuForm(), drugEditorForm()})
+        for (rt::Form* f : {loadedForm5(), loadedForm8(), drugMenuForm(), drugEditorForm(), form2(), form14()})
             if (f && f->visible())
                 return;
         stuck_ = "the main window is disabled and no form is shown";
@@ -301,8 +302,15 @@ protected:
         for (int n = 1; n <= kDrugSetCount; ++n)
             rt::skipError([n] { readDrugSet(n); });
         rt::skipError([] { readEditFlag(); });
-        // The menu, then sets 1 and 3 opened in the editor.
-        for (const char* set : {"BUTTON42", "BUTTON44"}) {
+        // The menu, sets 1 and 3 applied and declined on FORM9, then opened in the editor.
+        rt::setModalDriver([this](rt::Form& f) {
+            rt::runEvents();
+            if (f.name() == "FORM9")
+                h.click(f.control("BUTTON116"));
+            else
+                f.close();
+        });
+        for (const char* set : {"BUTTON32", "BUTTON34", "BUTTON42", "BUTTON44"}) {
             h.click(*M.BUTTON30);
             h.runQueue();
             if (rt::Form* menu = drugMenuForm()) {
@@ -312,6 +320,44 @@ protected:
             noteStuck();
             unloadDrugForms();
             M.MAINFORM->setEnabled(true);
+        }
+        rt::setModalDriver(nullptr);
+    }
+
+    // FORM2 on both lists, then FORM14: a doctor picked, a number registered, OK.
+    void masterForms()
+    {
+        // What FORM14 may write: nothing unless both of its files read.
+        const auto plain = [&](const char* f, bool whole) {
+            const std::string p = dataRoot_ + f;
+            return !fs::exists(p) || (fs::is_regular_file(p) && (!whole || fs::file_size(p) % 600 == 0));
+        };
+        licenceWritable_ = plain("DEF_DATA/HOKENNI", false) && plain("DEF_DATA/MAYAKU_BB", true);
+        for (const char* open : {"BUTTON4", "BUTTON9"}) {
+            rt::postEvent(open, "ON");
+            h.runQueue();
+            noteStuck();
+            if (rt::Form* f = form2()) {
+                h.click(f->control("BUTTON61"));
+                h.runQueue();
+            }
+        }
+        rt::postEvent("BUTTON10", "ON");
+        h.runQueue();
+        noteStuck();
+        rt::Form* f = form14();
+        if (!f)
+            return;
+        if (f->control("LIST14").count() > 0) {
+            h.clickRow(f->control("LIST14"), 0);
+            h.runQueue();
+        }
+        f->control("EDIT168").setText("第１２３号");
+        for (const char* button : {"BUTTON148", "BUTTON146", "BUTTON147"}) {
+            if (rt::Form* open = form14()) {
+                h.click(open->control(button));
+                h.runQueue();
+            }
         }
     }
 
@@ -388,6 +434,15 @@ protected:
                     [](const std::string& d) {
                         return d == "changed PALVEXRX/DEF_DATA/YAKU_FOM" || d == "added PALVEXRX/DEF_DATA/YAKU_FOM";
                     }};
+        if (name == "masterforms")
+            return {"masterforms",
+                    {"DEF_DATA/HOKENNI", "DEF_DATA/HOKENNI_DF", "DEF_DATA/SINRYOU", "DEF_DATA/SINRYOU_DF",
+                     "DEF_DATA/MAYAKU_BB"},
+                    [this] { masterForms(); },
+                    [this](const std::string& d) {
+                        return licenceWritable_ && (d == "changed PALVEXRX/DEF_DATA/MAYAKU_BB" ||
+                                                    d == "added PALVEXRX/DEF_DATA/MAYAKU_BB");
+                    }};
         if (name == "drugnames")
             return {"drugnames", {"DEF_DATA/IPPANMEI.csv"}, [this] { drugNames(); }, nothing};
         if (name == "locks")
@@ -456,12 +511,14 @@ private:
             if (rt::Form* f = loaded())
                 f->close();
         unloadDrugForms();
+        unloadClinicMasterForms();
         M.MAINFORM->setEnabled(true);
         rt::clearEvents();
     }
 
     std::string pristine_, rootFolder_, dataRoot_;
     std::string stuck_;   // what left the user stuck in this case
+    bool licenceWritable_ = false;
 };
 
 TEST_F(Fuzz, Loader) { fuzz(0, reader("loader")); }
@@ -473,6 +530,7 @@ TEST_F(Fuzz, DrugNames) { fuzz(5, reader("drugnames")); }
 TEST_F(Fuzz, LockRecords) { fuzz(6, reader("locks")); }
 TEST_F(Fuzz, PurgeList) { fuzz(7, reader("purge")); }
 TEST_F(Fuzz, BatchPrint) { fuzz(8, reader("batch")); }
+TEST_F(Fuzz, MasterForms) { fuzz(9, reader("masterforms")); }
 
 } // namespace
 } // namespace palvex::test

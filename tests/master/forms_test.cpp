@@ -1,6 +1,9 @@
 // The institution form FORM3 and the narcotic licence form FORM14.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/master/clinic_master.h"
@@ -222,6 +225,105 @@ TEST_F(LicenceFormTest, EnterMovesBetweenTheTwoBoxes)
     h.runQueue();
     EXPECT_EQ(c("EDIT168").text(), "12");
     EXPECT_TRUE(c("EDIT170").hasFocus());
+}
+
+// A doctor list or a licence file that could not be read costs no licence number: the file is
+// named, MAYAKU_BB keeps its bytes, the list stays empty, register and OK write nothing and the
+// program goes on. A doctor list that reads and holds no doctor still clears records 1-100.
+TEST_F(LicenceFormTest, AFileThatCouldNotBeReadLeavesTheLicenceFileAsItIs)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* named;   // the file the message names; nullptr: read, no message
+    };
+    const Case cases[] = {
+        {"a folder in place of the doctor list", [] { fs::create_directory("DEF_DATA/HOKENNI"); }, "DEF_DATA/HOKENNI"},
+        {"an I/O error reading the doctor list", [] { fs::create_symlink("/proc/self/mem", "DEF_DATA/HOKENNI"); },
+         "DEF_DATA/HOKENNI"},
+        {"a licence file whose last record is cut short",
+         [this] {
+             copyFixture("reset/data/DEF_DATA/HOKENNI", "DEF_DATA/HOKENNI");
+             copyFixture("master/MAYAKU_BB_cut", "DEF_DATA/MAYAKU_BB");
+         },
+         "DEF_DATA/MAYAKU_BB"},
+        {"a folder in place of the licence file",
+         [this] {
+             copyFixture("reset/data/DEF_DATA/HOKENNI", "DEF_DATA/HOKENNI");
+             fs::remove("DEF_DATA/MAYAKU_BB");
+             fs::create_directory("DEF_DATA/MAYAKU_BB");
+         },
+         "DEF_DATA/MAYAKU_BB"},
+        {"a readable doctor list without a doctor", [this] { writeBytes("DEF_DATA/HOKENNI", rt::toSjis("\"\"\r\n\"　\"\r\n")); },
+         nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all("DEF_DATA");
+        fs::create_directory("DEF_DATA");
+        copyFixture("reset/data/DEF_DATA/MAYAKU_BB", "DEF_DATA/MAYAKU_BB");
+        k.arrange();
+        const std::string before = fs::is_regular_file("DEF_DATA/MAYAKU_BB") ? bytes("DEF_DATA/MAYAKU_BB") : "";
+        h.dialogs.shown.clear();
+        h.dialogs.unscripted = [](const rt::test::ShownBox&) { return int(rt::IDOK); };
+        open();
+        ASSERT_NE(form14(), nullptr);
+        EXPECT_TRUE(rows().empty());
+        if (!k.named) {
+            std::string blank;
+            for (int n = 0; n < 100; ++n)
+                blank += record("", "", "", "");
+            EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), blank);
+            EXPECT_TRUE(boxTitles().empty());
+            press(c("BUTTON147"));
+            continue;
+        }
+        ASSERT_EQ(boxTitles(), std::vector<std::string>{"SORRY  !"});
+        EXPECT_EQ(h.dialogs.shown[0].text, "「" + std::string(k.named) + "」を読み込めませんでした。   \r\n\r\n" +
+                                               "ファイルの内容が失われないよう、書き込みを中止しました。   ");
+        c("EDIT168").setText("第１２３号");
+        press(c("BUTTON148"));
+        press(c("BUTTON146"));
+        ASSERT_NE(form14(), nullptr);
+        EXPECT_EQ(fs::is_regular_file("DEF_DATA/MAYAKU_BB") ? bytes("DEF_DATA/MAYAKU_BB") : "", before);
+        press(c("BUTTON147"));
+        EXPECT_EQ(form14(), nullptr);
+        EXPECT_TRUE(M.MAINFORM->enabled());
+        EXPECT_EQ(fs::is_regular_file("DEF_DATA/MAYAKU_BB") ? bytes("DEF_DATA/MAYAKU_BB") : "", before);
+    }
+}
+
+// A character the licence file cannot hold is named with its box, as every register does: the
+// file and the boxes stay as they were and the focus is on that box. CP932's own signs are kept.
+TEST_F(LicenceFormTest, RegisterRefusesACharacterTheFileCannotHold)
+{
+    copyFixture("reset/data/DEF_DATA/HOKENNI", "DEF_DATA/HOKENNI");
+    copyFixture("reset/data/DEF_DATA/MAYAKU_BB", "DEF_DATA/MAYAKU_BB");
+    open();
+    const std::string before = bytes("DEF_DATA/MAYAKU_BB");
+    pick(1);
+    h.type(c("EDIT168"), "第①髙㈱号");
+    c("EDIT170").setText("");
+    h.paste(c("EDIT170"), "令和９年😀３月");   // typed keys cannot carry the pair; a paste can
+    h.runQueue();
+    h.answer(rt::IDOK);
+    press(c("BUTTON148"));
+
+    ASSERT_EQ(boxTitles(), std::vector<std::string>{"保存できない文字"});
+    EXPECT_EQ(h.dialogs.shown[0].text, "「有効期限」の「😀」は、ファイルに保存できない文字です。   \r\n\r\n"
+                                       "別の文字に直してから、もう一度実行して下さい。   ");
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), before);
+    EXPECT_EQ(c("EDIT168").text(), "第①髙㈱号");
+    EXPECT_EQ(c("EDIT170").text(), "令和９年😀３月");
+    h.runQueue();
+    EXPECT_TRUE(c("EDIT170").hasFocus());
+
+    c("EDIT170").setText("令和９年３月");
+    press(c("BUTTON148"));
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB").substr(600, 300),
+              field("鈴木　花子", 100) + field("第①髙㈱号", 100) + field("令和９年３月", 100));
+    EXPECT_EQ(rt::toSjis("第①髙㈱号"), "\x91\xe6\x87\x40\xfb\xfc\x87\x8a\x8d\x86");
 }
 
 // ---- Opening ------------------------------------------------------------------------------

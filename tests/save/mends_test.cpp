@@ -200,5 +200,59 @@ TEST_F(SaveMends, FileNamesAcrossErasAndUnsafeCharacters)
     EXPECT_EQ(storedNames().size(), std::size(cases));
 }
 
+// A patient name whose stored file's name the disk cannot take (255 bytes, UTF-8 on the disk)
+// is refused before anything is asked or written, as typed; the longest name that fits is
+// stored, even as the second file with the time in its name.
+TEST_F(SaveMends, ANameTooLongForTheFileNameIsRefusedBeforeAnythingIsWritten)
+{
+    std::string fits;   // 76 full-width characters and one letter: 229 bytes, 255 with the time
+    for (int i = 0; i < 76; ++i)
+        fits += i % 2 ? "郎" : "山";
+    fits += "A";
+    struct Case {
+        std::string name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {std::string(fits).replace(fits.size() - 1, 1, "田"), true},   // 77 full-width
+        {[] { std::string n; for (int i = 0; i < 85; ++i) n += "鈴"; return n; }(), true},
+        {fits, false},
+    };
+    M.MAINFORM->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillMinimal("");
+        M.EDIT33->setText("");
+        h.type(*M.EDIT33, c.name);
+        h.runQueue();
+        const int changes = M.CHANGE_COUNT;
+        h.dialogs.shown.clear();
+        if (c.refused) {
+            h.answer(rt::IDOK);
+            h.click(*M.BUTTON16);
+            h.runQueue();
+            ASSERT_EQ(titlesShown(), std::vector<std::string>{"NAME TOO LONG !"});
+            EXPECT_EQ(h.dialogs.shown[0].text, "「氏　名」が長すぎるため、保存するファイルの名前を作れません。   \r\n\r\n"
+                                               "氏名を短くしてから、もう一度実行して下さい。   ");
+            EXPECT_TRUE(storedNames().empty());
+            EXPECT_TRUE(companionNames().empty());
+            EXPECT_EQ(M.EDIT33->text(), c.name);
+            EXPECT_EQ(M.CHANGE_COUNT, changes);
+            EXPECT_TRUE(M.EDIT33->hasFocus());
+            continue;
+        }
+        givenStored("2024_06_03_" + c.name + ".palv");
+        h.answer(rt::IDYES);
+        presses = {"BUTTON142", "BUTTON134"};   // 済, then a second file
+        h.click(*M.BUTTON16);
+        h.runQueue();
+        const std::string second = "2024_06_03_" + c.name + "(09_05_07).palv";
+        EXPECT_EQ(second.size(), 255u);
+        EXPECT_EQ(storedNames(), (std::vector<std::string>{second, "2024_06_03_" + c.name + ".palv"}));
+        EXPECT_EQ(companionNames().size(), 4u);
+        EXPECT_EQ(M.CHANGE_COUNT, 0);
+    }
+}
+
 } // namespace
 } // namespace palvex::test
