@@ -29,12 +29,19 @@ protected:
 
 TEST_F(DrugLongLine, AMegabyteLineIsRefusedAtOnceAndTheLongestThatFitsIsApplied)
 {
+    // The fixture's drug line is the head of the damaged one; its run of letters is repeated
+    // out to a megabyte here rather than kept in the tree.
     copyFixture("drugs/SET_long_line", "DEF_DATA/SET_3");
-    const std::string fixture = bytes("DEF_DATA/SET_3");
-    const std::vector<std::string_view> lines = rt::sjisLines(fixture);
-    ASSERT_EQ(lines.size(), 3u);
-    ASSERT_EQ(lines[1].size(), 1000000u);
+    const std::string headFile = bytes("DEF_DATA/SET_3");
+    const std::vector<std::string_view> head = rt::sjisLines(headFile);
+    ASSERT_EQ(head.size(), 3u);
     const std::string crlf = "\r\n";
+    std::string longLine(head[1]);
+    while (longLine.size() < 1000000)
+        longLine += "0123456789ABCDEFGHIJ";
+    longLine.resize(1000000);
+    const std::string fixture = std::string(head[0]) + crlf + longLine + crlf + std::string(head[2]) + crlf;
+    const std::vector<std::string_view> lines = rt::sjisLines(fixture);
 
     struct Case {
         const char* what;
