@@ -220,7 +220,6 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         w_ = e;
         e->setTabChangesFocus(true);
         e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        e->document()->setDocumentMargin(1);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy((d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

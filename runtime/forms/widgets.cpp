@@ -8,12 +8,20 @@
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace rt::detail {
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
 {
+    // Rows start at the top of the box, so that as many whole rows fit as its height holds;
+    // the text keeps one pixel from either side, filled as the box's inside.
+    document()->setDocumentMargin(0);
+    setViewportMargins(1, 0, 1, 0);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     // After Qt has set the range, whether it changed or not (a line break taken out leaves
     // Qt's range as it was, with the box scrolled to the line that is gone).
     QObject::connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { capScroll(); });
@@ -42,23 +50,68 @@ void EditBox::textChangedByUser()
         edited();
 }
 
+EditBox::KeepRowsInView::KeepRowsInView(EditBox* box)
+    : box_(box), top_(box->verticalScrollBar()->value()), caret_(box->textCursor().position()),
+      revision_(box->document()->revision())
+{
+}
+
+// Qt scrolls as soon as the caret's row touches the bottom edge, also a row that fits whole:
+// the rows above it stay in view when the caret's row is whole in view without scrolling.
+EditBox::KeepRowsInView::~KeepRowsInView()
+{
+    QScrollBar* bar = box_->verticalScrollBar();
+    const int now = bar->value();
+    if (now <= top_)
+        return;
+    if (box_->textCursor().position() == caret_ && box_->document()->revision() == revision_)
+        return;   // scrolled by the wheel, not by the caret
+    bar->setValue(top_);
+    const QRect caret = box_->cursorRect();
+    if (caret.top() < 0 || caret.bottom() >= box_->viewport()->height())
+        bar->setValue(now);
+}
+
 bool EditBox::event(QEvent* e)
 {
     Act act(this);
+    KeepRowsInView keep(this);
     return QPlainTextEdit::event(e);
 }
 
 bool EditBox::viewportEvent(QEvent* e)
 {
     Act act(this);   // a drop, a middle-button paste
+    KeepRowsInView keep(this);
     return QPlainTextEdit::viewportEvent(e);
 }
 
-// Qt lets a box lower than its last line scroll past it and show nothing at all.
+// Rows at the end of the text that fit whole in the box, counted up from the last one.
+int EditBox::rowsFittingAtEnd()
+{
+    const int room = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int rows = 0;
+    qreal used = 0;
+    for (QTextBlock b = document()->lastBlock(); b.isValid(); b = b.previous()) {
+        layout->blockBoundingRect(b);   // lays the block out
+        const QTextLayout* lines = b.layout();
+        for (int i = lines->lineCount() - 1; i >= 0; --i) {
+            used += lines->lineAt(i).height();
+            if (used > room)
+                return rows;
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+// Qt lets a box scroll past its last row, and so far that a box whose rows all fit loses its
+// first one; the farthest it goes here leaves the last rows that fit in view.
 void EditBox::capScroll()
 {
     QScrollBar* bar = verticalScrollBar();
-    const int cap = std::max(0, document()->lineCount() - 1);
+    const int cap = std::max(0, document()->lineCount() - std::max(1, rowsFittingAtEnd()));
     if (bar->maximum() > cap)
         bar->setMaximum(cap);
 }

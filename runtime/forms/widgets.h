@@ -30,8 +30,10 @@ private:
 };
 
 // Multi-line edit box. Pasted text keeps its line breaks whatever their form (CR LF).
-// It never scrolls so far that no line is left in view (Qt would, in a box lower than its
-// last line), and a box typed into that is too low for two lines keeps its line unwrapped.
+// It shows the rows that fit whole from its first row and scrolls only when the caret's row
+// would not be whole in view; it never scrolls so far that no line is left in view (Qt would,
+// in a box lower than its last line), and a box typed into that is too low for two lines
+// keeps its line unwrapped.
 class EditBox : public QPlainTextEdit {
 public:
     explicit EditBox(QWidget* parent);
@@ -67,8 +69,22 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // Lives while the box handles one event.
+    class KeepRowsInView {
+    public:
+        explicit KeepRowsInView(EditBox* box);
+        ~KeepRowsInView();
+        KeepRowsInView(const KeepRowsInView&) = delete;
+        KeepRowsInView& operator=(const KeepRowsInView&) = delete;
+
+    private:
+        EditBox* box_;
+        int top_, caret_, revision_;
+    };
+
     void fitWrapping();
     void capScroll();
+    int rowsFittingAtEnd();
 
     bool wrapping_ = true;
     int depth_ = 0;
