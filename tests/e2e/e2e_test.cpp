@@ -343,8 +343,9 @@ TEST_F(EndToEnd, ThreeTypedRemarkRowsStayInViewFromTheFirst)
     ASSERT_TRUE(clickMain(18 + 200, 744 + 10));
     const char* rows[] = {"一包化", "粉砕可", "残薬調整"};
     for (int r = 0; r < 3; ++r) {
-        if (r > 0)
+        if (r > 0) {
             ASSERT_TRUE(xdo({"key", "Return"}));
+        }
         ASSERT_TRUE(xdo({"type", "--delay", "150", QString::fromUtf8(rows[r])}));
     }
     ASSERT_TRUE(clickMain(156 + 40, 144 + 15));   // the patient name: the focus leaves
