@@ -297,7 +297,7 @@ void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
 
 void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
 {
-    auto* c = new QComboBox(parent);
+    auto* c = new ComboBox(parent);
     combo_ = c;
     w_ = c;
     c->setEditable(false);

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "runtime/text/text.h"
+
 namespace rt::detail {
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -222,6 +224,48 @@ void EditBox::insertFromMimeData(const QMimeData* source)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
     insertPlainText(t);
+}
+
+QString shownByBytes(const QString& text)
+{
+    const bool any = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    if (!any)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (char32_t cp : text.toUcs4()) {
+        switch (standInBytes(cp)) {
+        case 1: out += QChar(0xFF65); break;
+        case 2: out += QChar(0x30FB); break;
+        default: out += QString::fromUcs4(&cp, 1);
+        }
+    }
+    return out;
+}
+
+void ByteWideDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = shownByBytes(option->text);
+}
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setItemDelegate(new ByteWideDelegate(this));
+}
+
+void ComboBox::initStyleOption(QStyleOptionComboBox* option) const
+{
+    QComboBox::initStyleOption(option);
+    option->currentText = shownByBytes(option->currentText);
+}
+
+// A new style brings Qt's own delegate back.
+void ComboBox::changeEvent(QEvent* e)
+{
+    QComboBox::changeEvent(e);
+    if (e->type() == QEvent::StyleChange && !dynamic_cast<ByteWideDelegate*>(itemDelegate()))
+        setItemDelegate(new ByteWideDelegate(this));
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -126,11 +126,35 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-// List rows as high as the font, as the system's list boxes draw them.
-class RowDelegate : public QStyledItemDelegate {
+// A text as a list or drop-down shows it: every stand-in for bytes without a character of
+// their own as the system's default character, one half-width "･" a byte ("・" for a pair), so
+// that it is as wide as the bytes it stands for and columns laid out by bytes stay in place.
+QString shownByBytes(const QString& text);
+
+// Items shown as shownByBytes() gives them.
+class ByteWideDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// List rows as high as the font, as the system's list boxes draw them.
+class RowDelegate : public ByteWideDelegate {
+public:
+    using ByteWideDelegate::ByteWideDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// A drop-down list whose chosen item and list show texts as shownByBytes() gives them.
+class ComboBox : public QComboBox {
+public:
+    explicit ComboBox(QWidget* parent);
+
+protected:
+    void initStyleOption(QStyleOptionComboBox* option) const override;
+    void changeEvent(QEvent* e) override;
 };
 
 // A widget hidden so far has its size change still pending: deliver it, so that line
