@@ -31,8 +31,19 @@ EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
                      [this] { capScroll(); });
 }
 
+EditBox::Act::Act(EditBox* box) : box_(box)
+{
+    if (box_->depth_++ == 0) {
+        top_ = box_->verticalScrollBar()->value();
+        caret_ = box_->textCursor().position();
+        revision_ = box_->document()->revision();
+    }
+}
+
 EditBox::Act::~Act()
 {
+    if (box_->depth_ == 1)
+        box_->keepRowsInView(top_, caret_, revision_);
     if (--box_->depth_ == 0 && box_->changed_) {
         box_->changed_ = false;
         if (box_->edited)
@@ -52,39 +63,31 @@ void EditBox::textChangedByUser()
         edited();
 }
 
-EditBox::KeepRowsInView::KeepRowsInView(EditBox* box)
-    : box_(box), top_(box->verticalScrollBar()->value()), caret_(box->textCursor().position()),
-      revision_(box->document()->revision())
+// Scrolled down while the caret moved or the text changed: back to `top` when the caret's row
+// is whole in view there.
+void EditBox::keepRowsInView(int top, int caret, int revision)
 {
-}
-
-// Qt scrolls as soon as the caret's row touches the bottom edge, also a row that fits whole:
-// the rows above it stay in view when the caret's row is whole in view without scrolling.
-EditBox::KeepRowsInView::~KeepRowsInView()
-{
-    QScrollBar* bar = box_->verticalScrollBar();
+    QScrollBar* bar = verticalScrollBar();
     const int now = bar->value();
-    if (now <= top_)
+    if (now <= top)
         return;
-    if (box_->textCursor().position() == caret_ && box_->document()->revision() == revision_)
+    if (textCursor().position() == caret && document()->revision() == revision)
         return;   // scrolled by the wheel, not by the caret
-    bar->setValue(top_);
-    const QRect caret = box_->cursorRect();
-    if (caret.top() < 0 || caret.bottom() >= box_->viewport()->height())
+    bar->setValue(top);
+    const QRect row = cursorRect();
+    if (row.top() < 0 || row.bottom() >= viewport()->height())
         bar->setValue(now);
 }
 
 bool EditBox::event(QEvent* e)
 {
     Act act(this);
-    KeepRowsInView keep(this);
     return QPlainTextEdit::event(e);
 }
 
 bool EditBox::viewportEvent(QEvent* e)
 {
     Act act(this);   // a drop, a middle-button paste
-    KeepRowsInView keep(this);
     return QPlainTextEdit::viewportEvent(e);
 }
 

@@ -48,16 +48,19 @@ public:
     std::function<void()> edited;
     void textChangedByUser();   // the box's own change notice, not from code
 
-    // Changes made while it lives are one act.
+    // Changes made while it lives are one act. After it, the rows above the caret stay in view
+    // when the caret's row is whole in view without scrolling (Qt scrolls as soon as the row
+    // touches the bottom edge).
     class Act {
     public:
-        explicit Act(EditBox* box) : box_(box) { ++box_->depth_; }
+        explicit Act(EditBox* box);
         ~Act();
         Act(const Act&) = delete;
         Act& operator=(const Act&) = delete;
 
     private:
         EditBox* box_;
+        int top_ = 0, caret_ = 0, revision_ = 0;
     };
 
 protected:
@@ -69,19 +72,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    // Lives while the box handles one event.
-    class KeepRowsInView {
-    public:
-        explicit KeepRowsInView(EditBox* box);
-        ~KeepRowsInView();
-        KeepRowsInView(const KeepRowsInView&) = delete;
-        KeepRowsInView& operator=(const KeepRowsInView&) = delete;
-
-    private:
-        EditBox* box_;
-        int top_, caret_, revision_;
-    };
-
+    void keepRowsInView(int top, int caret, int revision);
     void fitWrapping();
     void capScroll();
     int rowsFittingAtEnd();

@@ -114,6 +114,9 @@ TEST(RowsInView, TypingOnARowInViewOfALongerTextDoesNotScroll)
     h.type(box, "あり");
     EXPECT_EQ(box.line(2), "残薬調整あり");
     EXPECT_EQ(boxView(box).firstLine, 0);
+    h.paste(box, "済");   // the program's paste, as the function keys' phrases
+    EXPECT_EQ(box.line(2), "残薬調整あり済");
+    EXPECT_EQ(boxView(box).firstLine, 0);
     h.key(box, Qt::Key_Down);   // row 4 is not whole in view
     EXPECT_EQ(boxView(box).firstLine, 1);
 }
