@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QItemDelegate>
 #include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
@@ -246,29 +247,36 @@ QString shownByBytes(const QString& text)
     return out;
 }
 
-void ByteWideDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = shownByBytes(option->text);
 }
 
+namespace {
+// The open list's rows drawn as Qt's own drop-down rows are, but for their text.
+class ComboRowDelegate : public QItemDelegate {
+public:
+    using QItemDelegate::QItemDelegate;
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString& text) const override
+    {
+        QItemDelegate::drawDisplay(painter, option, rect, shownByBytes(text));
+    }
+};
+} // namespace
+
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setItemDelegate(new ByteWideDelegate(this));
+    setItemDelegate(new ComboRowDelegate(this));
 }
 
 void ComboBox::initStyleOption(QStyleOptionComboBox* option) const
 {
     QComboBox::initStyleOption(option);
     option->currentText = shownByBytes(option->currentText);
-}
-
-// A new style brings Qt's own delegate back.
-void ComboBox::changeEvent(QEvent* e)
-{
-    QComboBox::changeEvent(e);
-    if (e->type() == QEvent::StyleChange && !dynamic_cast<ByteWideDelegate*>(itemDelegate()))
-        setItemDelegate(new ByteWideDelegate(this));
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -122,30 +122,24 @@ protected:
 // that it is as wide as the bytes it stands for and columns laid out by bytes stay in place.
 QString shownByBytes(const QString& text);
 
-// Items shown as shownByBytes() gives them.
-class ByteWideDelegate : public QStyledItemDelegate {
+// List rows as high as the font, as the system's list boxes draw them, their texts as
+// shownByBytes() gives them.
+class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// List rows as high as the font, as the system's list boxes draw them.
-class RowDelegate : public ByteWideDelegate {
-public:
-    using ByteWideDelegate::ByteWideDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
-
-// A drop-down list whose chosen item and list show texts as shownByBytes() gives them.
+// A drop-down list whose chosen item and open list show texts as shownByBytes() gives them.
 class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent);
 
 protected:
     void initStyleOption(QStyleOptionComboBox* option) const override;
-    void changeEvent(QEvent* e) override;
 };
 
 // A widget hidden so far has its size change still pending: deliver it, so that line
