@@ -221,7 +221,6 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         w_ = e;
         e->setTabChangesFocus(true);
         e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        e->document()->setDocumentMargin(1);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy((d.style & S_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -299,7 +298,7 @@ void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
 
 void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
 {
-    auto* c = new QComboBox(parent);
+    auto* c = new ComboBox(parent);
     combo_ = c;
     w_ = c;
     c->setEditable(false);

@@ -3,17 +3,28 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QItemDelegate>
 #include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
+
+#include "runtime/text/text.h"
 
 namespace rt::detail {
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
 {
+    // Rows start at the top of the box, so that as many whole rows fit as its height holds;
+    // the text keeps one pixel from either side, filled as the box's inside.
+    document()->setDocumentMargin(0);
+    setViewportMargins(1, 0, 1, 0);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     // After Qt has set the range, whether it changed or not (a line break taken out leaves
     // Qt's range as it was, with the box scrolled to the line that is gone).
     QObject::connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { capScroll(); });
@@ -21,8 +32,19 @@ EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
                      [this] { capScroll(); });
 }
 
+EditBox::Act::Act(EditBox* box) : box_(box)
+{
+    if (box_->depth_++ == 0) {
+        top_ = box_->verticalScrollBar()->value();
+        caret_ = box_->textCursor().position();
+        revision_ = box_->document()->revision();
+    }
+}
+
 EditBox::Act::~Act()
 {
+    if (box_->depth_ == 1)
+        box_->keepRowsInView(top_, caret_, revision_);
     if (--box_->depth_ == 0 && box_->changed_) {
         box_->changed_ = false;
         if (box_->edited)
@@ -42,6 +64,22 @@ void EditBox::textChangedByUser()
         edited();
 }
 
+// Scrolled down while the caret moved or the text changed: back to `top` when the caret's row
+// is whole in view there.
+void EditBox::keepRowsInView(int top, int caret, int revision)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int now = bar->value();
+    if (now <= top)
+        return;
+    if (textCursor().position() == caret && document()->revision() == revision)
+        return;   // scrolled by the wheel, not by the caret
+    bar->setValue(top);
+    const QRect row = cursorRect();
+    if (row.top() < 0 || row.bottom() >= viewport()->height())
+        bar->setValue(now);
+}
+
 bool EditBox::event(QEvent* e)
 {
     Act act(this);
@@ -54,11 +92,32 @@ bool EditBox::viewportEvent(QEvent* e)
     return QPlainTextEdit::viewportEvent(e);
 }
 
-// Qt lets a box lower than its last line scroll past it and show nothing at all.
+// Rows at the end of the text that fit whole in the box, counted up from the last one.
+int EditBox::rowsFittingAtEnd()
+{
+    const int room = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int rows = 0;
+    qreal used = 0;
+    for (QTextBlock b = document()->lastBlock(); b.isValid(); b = b.previous()) {
+        layout->blockBoundingRect(b);   // lays the block out
+        const QTextLayout* lines = b.layout();
+        for (int i = lines->lineCount() - 1; i >= 0; --i) {
+            used += lines->lineAt(i).height();
+            if (used > room)
+                return rows;
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+// Qt lets a box scroll past its last row, and so far that a box whose rows all fit loses its
+// first one; the farthest it goes here leaves the last rows that fit in view.
 void EditBox::capScroll()
 {
     QScrollBar* bar = verticalScrollBar();
-    const int cap = std::max(0, document()->lineCount() - 1);
+    const int cap = std::max(0, document()->lineCount() - std::max(1, rowsFittingAtEnd()));
     if (bar->maximum() > cap)
         bar->setMaximum(cap);
 }
@@ -169,6 +228,55 @@ void EditBox::insertFromMimeData(const QMimeData* source)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
     insertPlainText(t);
+}
+
+QString shownByBytes(const QString& text)
+{
+    const bool any = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    if (!any)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (char32_t cp : text.toUcs4()) {
+        switch (standInBytes(cp)) {
+        case 1: out += QChar(0xFF65); break;
+        case 2: out += QChar(0x30FB); break;
+        default: out += QString::fromUcs4(&cp, 1);
+        }
+    }
+    return out;
+}
+
+void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = shownByBytes(option->text);
+}
+
+namespace {
+// The open list's rows drawn as Qt's own drop-down rows are, but for their text.
+class ComboRowDelegate : public QItemDelegate {
+public:
+    using QItemDelegate::QItemDelegate;
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString& text) const override
+    {
+        QItemDelegate::drawDisplay(painter, option, rect, shownByBytes(text));
+    }
+};
+} // namespace
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setItemDelegate(new ComboRowDelegate(this));
+}
+
+void ComboBox::initStyleOption(QStyleOptionComboBox* option) const
+{
+    QComboBox::initStyleOption(option);
+    option->currentText = shownByBytes(option->currentText);
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -30,8 +30,10 @@ private:
 };
 
 // Multi-line edit box. Pasted text keeps its line breaks whatever their form (CR LF).
-// It never scrolls so far that no line is left in view (Qt would, in a box lower than its
-// last line), and a box typed into that is too low for two lines keeps its line unwrapped.
+// It shows the rows that fit whole from its first row and scrolls only when the caret's row
+// would not be whole in view; it never scrolls so far that no line is left in view (Qt would,
+// in a box lower than its last line), and a box typed into that is too low for two lines
+// keeps its line unwrapped.
 class EditBox : public QPlainTextEdit {
 public:
     explicit EditBox(QWidget* parent);
@@ -46,16 +48,19 @@ public:
     std::function<void()> edited;
     void textChangedByUser();   // the box's own change notice, not from code
 
-    // Changes made while it lives are one act.
+    // Changes made while it lives are one act. After it, the rows above the caret stay in view
+    // when the caret's row is whole in view without scrolling (Qt scrolls as soon as the row
+    // touches the bottom edge).
     class Act {
     public:
-        explicit Act(EditBox* box) : box_(box) { ++box_->depth_; }
+        explicit Act(EditBox* box);
         ~Act();
         Act(const Act&) = delete;
         Act& operator=(const Act&) = delete;
 
     private:
         EditBox* box_;
+        int top_ = 0, caret_ = 0, revision_ = 0;
     };
 
 protected:
@@ -67,8 +72,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void keepRowsInView(int top, int caret, int revision);
     void fitWrapping();
     void capScroll();
+    int rowsFittingAtEnd();
 
     bool wrapping_ = true;
     int depth_ = 0;
@@ -110,11 +117,29 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-// List rows as high as the font, as the system's list boxes draw them.
+// A text as a list or drop-down shows it: every stand-in for bytes without a character of
+// their own as the system's default character, one half-width "･" a byte ("・" for a pair), so
+// that it is as wide as the bytes it stands for and columns laid out by bytes stay in place.
+QString shownByBytes(const QString& text);
+
+// List rows as high as the font, as the system's list boxes draw them, their texts as
+// shownByBytes() gives them.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// A drop-down list whose chosen item and open list show texts as shownByBytes() gives them.
+class ComboBox : public QComboBox {
+public:
+    explicit ComboBox(QWidget* parent);
+
+protected:
+    void initStyleOption(QStyleOptionComboBox* option) const override;
 };
 
 // A widget hidden so far has its size change still pending: deliver it, so that line

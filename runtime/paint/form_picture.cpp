@@ -139,7 +139,11 @@ void FormPicture::fillBox(int x1, int y1, int x2, int y2)
 
 QFont FormPicture::font() const
 {
-    return pixelFont(face_, size_, bold_, italic_);
+    // Whole glyph pixels only: a caption painted again over itself then leaves the same
+    // pixels, where smoothed edges would blend with the last copy and darken at every reset.
+    QFont f = pixelFont(face_, size_, bold_, italic_);
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::NoAntialias));
+    return f;
 }
 
 void FormPicture::text(const std::string& utf8, int x, int y)
@@ -149,6 +153,7 @@ void FormPicture::text(const std::string& utf8, int x, int y)
     QFontMetrics fm(f);
     {
         QPainter p(&image_);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setFont(f);
         p.setPen(qcolour(textColour_));
         // Only the glyphs: no background fill. The cell's top is at y.

@@ -465,6 +465,14 @@ std::optional<std::string> firstUnencodable(std::string_view utf8)
     return std::nullopt;
 }
 
+int standInBytes(char32_t cp)
+{
+    if (cp == 0x80 || (cp >= 0xF8F0 && cp <= 0xF8F3)) return 1;
+    if (cp >= PRIVATE_BYTES + 0x80 && cp <= PRIVATE_BYTES + 0xFF) return 1;
+    if (cp >= PRIVATE_BYTES + 0x8140 && cp <= PRIVATE_BYTES + 0xFCFC) return 2;
+    return 0;
+}
+
 namespace {
 
 // A text of plain ASCII is its own CP932, a byte a character: no need to cut it into characters.

@@ -30,6 +30,11 @@ std::optional<size_t> firstUnassignedByte(std::string_view sjis);
 // The first character of the text that CP932 cannot hold, nullopt when it holds them all.
 std::optional<std::string> firstUnencodable(std::string_view utf8);
 
+// How many bytes a character that decoding gave for bytes without a character of their own
+// (a single byte Windows leaves unassigned or uses alone, a lead byte without its trail, an
+// unassigned pair) stands for: 1 or 2. 0 for any other character.
+int standInBytes(char32_t cp);
+
 // Width in Shift-JIS bytes (a half-width character 1, a double-byte character 2).
 int lenB(std::string_view utf8);
 

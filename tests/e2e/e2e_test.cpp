@@ -330,4 +330,49 @@ TEST_F(EndToEnd, InstitutionCodeTypedOverEqualDefaultsIsSavedAsTyped)
     EXPECT_TRUE(extras.first().endsWith("_YAMADA.talv")) << extras.first().toStdString();
 }
 
+// Three remark rows typed key by key into the remarks box (18, 744, 408 x 56): all three stay
+// drawn, the first at the top, also after the focus has left the box.
+TEST_F(EndToEnd, ThreeTypedRemarkRowsStayInViewFromTheFirst)
+{
+    if (!QFileInfo::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    start("PALVEX");
+    ASSERT_TRUE(mainWindowUp()) << "the main program did not start";
+    QThread::msleep(1500);
+
+    ASSERT_TRUE(clickMain(18 + 200, 744 + 10));
+    const char* rows[] = {"一包化", "粉砕可", "残薬調整"};
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0) {
+            ASSERT_TRUE(xdo({"key", "Return"}));
+        }
+        ASSERT_TRUE(xdo({"type", "--delay", "150", QString::fromUtf8(rows[r])}));
+    }
+    ASSERT_TRUE(clickMain(156 + 40, 144 + 15));   // the patient name: the focus leaves
+    ASSERT_TRUE(xdo({"mousemove", "0", "0"}));
+    QThread::msleep(1000);
+
+    // Rows of ink inside the box, left of its scroll bar.
+    const QImage shot = screen();
+    saveArtifact(shot, "remarks.png");
+    const QRect inside = QRect(18 + 2, 744 + 1, 408 - 4 - 20, 56 - 2).translated(kScreenW / 2 - 1024 / 2,
+                                                                                  kScreenH / 2 - 1010 / 2);
+    std::vector<std::pair<int, int>> runs;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool ink = false;
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x)
+            ink = qGray(shot.pixel(x, y)) < 128;
+        if (ink && (runs.empty() || runs.back().second < y - 2))
+            runs.push_back({y, y});
+        else if (ink)
+            runs.back().second = y;
+    }
+    std::string found;
+    for (const auto& [top, bottom] : runs)
+        found += " " + std::to_string(top - inside.top()) + ".." + std::to_string(bottom - inside.top());
+    ASSERT_EQ(runs.size(), 3u) << "rows of ink, from the box's top:" << found;
+    EXPECT_LT(runs[0].first - inside.top(), 6) << "the first row is not at the top:" << found;
+    EXPECT_LE(runs[2].second, inside.bottom()) << found;
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // What the controls show: labels break their lines as the system's do, check boxes and option
 // buttons are filled with their back colour, and lists and drop-downs cut a long text at their
 // edge instead of ending it in "…".
+#include <QComboBox>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -139,4 +141,50 @@ TEST(Look, ListsAndDropDownsCutALongTextAtTheirEdge)
     combo.setListIndex(0);
     for (const auto& d : TextRecorder::of(combo.widget()))
         EXPECT_FALSE(d.text.contains(QChar(0x2026))) << d.text.toStdString();
+}
+
+// Rows laid out by bytes: a stand-in for bytes without a character of their own is drawn as
+// wide as those bytes, in a list row, a drop-down's chosen item and its open list alike.
+TEST(Look, StandInsInListsAndDropDownsAreAsWideAsTheirBytes)
+{
+    Harness h;
+    auto form = h.build(lookForm());
+    // あ, FF, 80, an unassigned pair, A0, a lead byte without its trail, then a column.
+    const std::string odd = rt::fromSjis("\x82\xA0\xFF\x80\x85\x40\xA0\x88") + "|済";
+    ASSERT_EQ(rt::lenB(odd), 11);
+    Control& list = form->control("LIST1");
+    Control& combo = form->control("COMBO1");
+    list.addItem(odd);
+    combo.addItem(odd);
+    combo.setListIndex(0);
+    auto* drop = qobject_cast<QComboBox*>(combo.widget());
+    drop->showPopup();
+    struct Where {
+        const char* what;
+        QWidget* widget;
+        QFont font;
+    } places[] = {
+        {"list row", list.widget(), list.widget()->font()},
+        {"chosen item", combo.widget(), combo.widget()->font()},
+        {"open list", drop->view(), drop->view()->font()},
+    };
+    for (const Where& w : places) {
+        // Drawn in runs of one script each: where あ starts and where 済, 9 bytes on, starts.
+        double start = -1, end = -1;
+        QString drawn;
+        for (const auto& d : TextRecorder::of(w.widget)) {
+            if (d.text.startsWith(QString::fromUtf8("あ")))
+                start = d.box.left();
+            if (d.text.startsWith(QString::fromUtf8("済")))
+                end = d.box.left();
+            drawn += d.text;
+        }
+        ASSERT_GE(start, 0) << w.what;
+        ASSERT_GE(end, 0) << w.what;
+        EXPECT_DOUBLE_EQ(end - start, 9 * QFontMetricsF(w.font).horizontalAdvance(QChar('0')))
+            << w.what << ": " << drawn.toStdString();
+    }
+    drop->hidePopup();
+    EXPECT_EQ(list.itemText(0), odd);   // shown otherwise, held as read
+    EXPECT_EQ(combo.text(), odd);
 }

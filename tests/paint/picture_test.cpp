@@ -262,3 +262,47 @@ TEST(FormWindow, ThePictureLiesUnderTheControls)
     EXPECT_EQ(shot.pixel(130, 35), qRgb(255, 255, 0));   // inside the box: the control is seen
     EXPECT_EQ(h.picture(*form).pixel(130, 35), qRgb(0, 0, 128));
 }
+
+// Resets and handlers paint captions, labels and frames again over themselves: a second
+// painting, over whatever lay beneath the first, must leave the pixels of the first.
+TEST_F(PictureTest, PaintingAgainOverItselfLeavesThePixelsOfOnePainting)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FormPicture&)> paint;
+    } cases[] = {
+        {"grey text, size 14", [](FormPicture& p) { p.setFontSize(14); p.text("処方箋の使用期間", 20, 30); }},
+        {"black text, size 12, blanks",
+         [](FormPicture& p) { p.setFontSize(12); p.setTextColour(colour::black); p.text("年　 　　月 　　　日", 20, 30); }},
+        {"blue text, size 10", [](FormPicture& p) { p.setFontSize(10); p.setTextColour(colour::blue); p.text("ファイルオープン", 20, 30); }},
+        {"bold italic text, size 28",
+         [](FormPicture& p) { p.setFontSize(28); p.setBold(true); p.setItalic(true); p.text("Palvex ver.", 20, 30); }},
+        {"engraved group, size 20", [](FormPicture& p) { p.setFontSize(20); engravedText(p, {{"患", 24, 20}, {"者", 60, 20}}); }},
+        {"raised text over a strike-through",
+         [](FormPicture& p) {
+             p.setFontSize(16);
+             engravedText(p, {{"リフィル可       (       回)", 20, 30}}, colour::black);
+             p.line(22, 38, 120, 38, colour::white);
+             p.line(21, 37, 119, 37, colour::black);
+             engravedText(p, {{"リフィル可       (       回)", 20, 30}}, colour::black);
+         }},
+        {"sunken frame with its caption",
+         [](FormPicture& p) { sunkenFrame(p, 18, 20, 160, 50); p.setFontSize(14); p.text("公費負担者番号", 30, 28); }},
+        {"sunken edge", [](FormPicture& p) { sunkenEdge(p, 10, 10, 200, 60); }},
+        {"circle", [](FormPicture& p) { p.circle(60, 40, 11, colour::black); }},
+        {"slanted line", [](FormPicture& p) { p.line(10, 10, 190, 57, colour::grey); }},
+    };
+    for (const Case& c : cases) {
+        FormPicture once(220, 80, kBack), twice(220, 80, kBack);
+        for (FormPicture* p : {&once, &twice}) {
+            p->box(5, 5, 214, 74, colour::silver);   // something beneath
+            p->setForeColour(colour::navy);
+            p->fillBox(90, 20, 130, 70);
+        }
+        c.paint(once);
+        c.paint(twice);
+        c.paint(twice);
+        EXPECT_EQ(once.image(), twice.image()) << c.what;
+        EXPECT_NE(once.image(), FormPicture(220, 80, kBack).image()) << c.what;
+    }
+}
