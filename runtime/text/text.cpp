@@ -436,10 +436,10 @@ std::optional<size_t> firstUnassignedByte(std::string_view sjis)
         const auto next = i + 1 < sjis.size() ? static_cast<unsigned char>(sjis[i + 1]) : 0;
         if (b < 0x80) continue;
         if (isLeadByte(b) && isTrailByte(next)) {
-            if (t.pair(b, next).cp >= PRIVATE_BYTES) return i;
+            if (standInBytes(t.pair(b, next).cp) != 0) return i;
             ++i;
         }
-        else if (t.single(b) >= PRIVATE_BYTES || b == 0x80 || b == 0xA0 || b >= 0xFD) return i;
+        else if (standInBytes(t.single(b)) != 0) return i;
     }
     return std::nullopt;
 }
