@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
@@ -118,16 +117,7 @@ TEST_F(MarkedName, ListedShownPrintedFoundAndSavedBack)
     EXPECT_NE(printed.find("纊子"), std::string::npos) << printed;
 
     // Saved over its own file: the same bytes, under the same name.
-    std::deque<std::string> presses = {"BUTTON142", "BUTTON133"};   // 済, then overwrite
-    rt::setModalDriver([&](rt::Form& f) {
-        ASSERT_FALSE(presses.empty()) << f.name();
-        h.click(f.control(presses.front()));
-        presses.pop_front();
-    });
-    h.answer(rt::IDYES);
-    BUTTON16_ON();
-    h.runQueue();
-    EXPECT_TRUE(presses.empty());
+    EXPECT_TRUE(saveOverItsOwnFile());
     EXPECT_EQ(bytes("SYO_DATA/" + kStem + ".palv"), fixtureBytes("glyphs/marked.palv"));
     std::vector<std::string> stored = rt::listFiles("SYO_DATA");
     std::sort(stored.begin(), stored.end());

@@ -1,5 +1,6 @@
 #include "tests/load/load_fixture.h"
 
+#include <deque>
 #include <filesystem>
 
 #include "app/core/module.h"
@@ -101,6 +102,25 @@ std::vector<std::string> LoadTest::titlesShown() const
 std::string LoadTest::freshLockRecord(const std::string& path)
 {
     return rt::toSjis(path) + std::string(1900 - rt::lenB(path), ' ') + std::string(100, '\0');
+}
+
+bool LoadTest::saveOverItsOwnFile()
+{
+    std::deque<std::string> presses = {"BUTTON142", "BUTTON133"};
+    bool extra = false;
+    rt::setModalDriver([&](rt::Form& f) {
+        if (presses.empty()) {
+            extra = true;
+            f.close();
+            return;
+        }
+        h.click(f.control(presses.front()));
+        presses.pop_front();
+    });
+    h.answer(rt::IDYES);
+    BUTTON16_ON();
+    h.runQueue();
+    return presses.empty() && !extra;
 }
 
 std::string LoadTest::fixtureBytes(const std::string& relative)

@@ -32,6 +32,10 @@ protected:
     // All three: the file chosen on a fresh FORM5 and opened.
     void load(const std::string& fileName);
 
+    // The main window's save, answered as for a loaded prescription saved over its own file
+    // (済, then overwrite); false when a form asked for more or fewer presses.
+    bool saveOverItsOwnFile();
+
     rt::Form* form5();
     std::vector<std::string> titlesShown() const;
     // The 2000 bytes a lock record holding `path` has when it is written afresh.

@@ -2,7 +2,6 @@
 // saved again it gives the same five files.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <QFont>
 #include <QWidget>
 
@@ -108,17 +107,8 @@ TEST_F(LoadRoundTrip, SavedAgainGivesTheSameFiles)
     load(kStem + ".palv");
     ASSERT_EQ(M.CHANGE_COUNT, 0);
 
-    std::deque<std::string> presses = {"BUTTON142", "BUTTON133"};   // 済, then overwrite
-    rt::setModalDriver([&](rt::Form& f) {
-        ASSERT_FALSE(presses.empty()) << f.name();
-        h.click(f.control(presses.front()));
-        presses.pop_front();
-    });
-    h.answer(rt::IDYES);
-    BUTTON16_ON();
-    h.runQueue();
+    EXPECT_TRUE(saveOverItsOwnFile());
 
-    EXPECT_TRUE(presses.empty());
     // The special-burden marks are retired: the load leaves them off, so they are stored off.
     std::vector<std::string> lines = rt::readLines(std::string(PALVEX_FIXTURES) + "/save/complete.palv");
     ASSERT_EQ(lines[33 - 1], "1");
