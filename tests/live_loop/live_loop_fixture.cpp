@@ -72,11 +72,14 @@ bool LiveLoopTest::loopUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
-void LiveLoopTest::user(QStringList args)
+void LiveLoopTest::user(QStringList args, int delayMs)
 {
     userWait();
     sent = Clock::time_point::max();
-    user_ = std::thread([this, args] {
+    started = Clock::now() + std::chrono::milliseconds(delayMs);
+    user_ = std::thread([this, args, delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        started = Clock::now();
         display()->xdo(args, 20000);
         sent = Clock::now();
     });
@@ -98,7 +101,7 @@ void LiveLoopTest::userWait()
 
 int LiveLoopTest::sinceSent() const
 {
-    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent.load()).count());
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started.load()).count());
 }
 
 QPoint LiveLoopTest::onScreen(rt::Control& c, QPoint at)

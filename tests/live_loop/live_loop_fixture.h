@@ -27,20 +27,21 @@ protected:
     bool loopUntil(const std::function<bool()>& done, int ms);
     void loopFor(int ms) { loopUntil([] { return false; }, ms); }
 
-    // xdotool against the display, from a thread of the user's own while the loop runs here;
-    // `sent` is the moment its last command returned.
-    void user(QStringList args);
+    // xdotool against the display, `delayMs` from now, from a thread of the user's own while the
+    // loop runs here; `started` is the moment it starts, `sent` the moment it has returned.
+    void user(QStringList args, int delayMs = 0);
     void userWait();
     // The user acts while the loop runs, and the loop runs `ms` more once the act is done.
     void act(QStringList args, int ms);
     bool userDone() const { return sent.load() != Clock::time_point::max(); }
-    // Time from the user's act to now, in ms.
+    // Time from the start of the user's act (xdotool started) to now, in ms.
     int sinceSent() const;
 
     // A control's point on the screen (its middle unless given).
     static QPoint onScreen(rt::Control& c, QPoint at = {-1, -1});
     QStringList clickAt(QPoint p) const;
 
+    std::atomic<Clock::time_point> started{};
     std::atomic<Clock::time_point> sent{};
 
 private:
