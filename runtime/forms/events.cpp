@@ -502,6 +502,15 @@ void holdInput(QObject* target, QEvent* ev)
         in.push_back({target, std::unique_ptr<QEvent>(ev->clone())});
 }
 
+bool ofForm(const QWindow* win)
+{
+    // A window made again (always on top) is not found by its id: by its widget instead.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
+        return w->windowHandle() == win && dynamic_cast<detail::FormWindow*>(w);
+    });
+}
+
 // Input for a form's window passes only while a message pass takes it, one stroke a pass and
 // never ahead of input already held; the rest is held, in order, and wakes an idle loop.
 class InputFeed : public QObject {
@@ -511,8 +520,7 @@ public:
         auto& s = st();
         if (s.replaying || !isInput(ev->type()) || !obj->isWindowType())
             return false;
-        auto* win = static_cast<QWindow*>(obj);
-        if (!dynamic_cast<detail::FormWindow*>(QWidget::find(win->winId())))
+        if (!ofForm(static_cast<QWindow*>(obj)))
             return false;
         const bool stroke = isStroke(ev->type());
         if (s.feeding && s.input.empty() && (!stroke || s.strokes > 0)) {

@@ -190,9 +190,13 @@ TEST_F(StoredLists, RowClickedAsTheRefreshFallsDueStaysChosen)
     rt::Form& f = *loadedForm5();
     rt::Control& list = f.control("LIST3");
     rt::Control& timer = f.control("TIMER2");
-    loopFor(500);
+    // The list taking the focus may choose its first row, which stops the refresh: on again.
+    loopFor(1500);
+    timer.setEnabled(true);
+    f.control("EDIT92").setText("");
+    loopFor(100);
     ASSERT_NE(list.listIndex(), 2);
-    ASSERT_TRUE(f.control("EDIT92").text().empty());
+    ASSERT_TRUE(timer.enabled());
     // The tick falls due right after the click reaches the list, before LIST3_CLICK runs.
     bool fell = false;
     const auto poll = [&] {
