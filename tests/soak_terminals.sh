@@ -73,24 +73,37 @@ user() {
   x() { DISPLAY=$d xdotool "$@" 2>/dev/null; }
   click() { x mousemove "$1" "$2" click 1; }
   form5_up() { [ -n "$(x search --onlyvisible --name '^ファイル\(開く\)$')" ]; }
+  # With no window manager nothing keeps the list above the main window (a deletion shows the
+  # main window again): the user brings it to the front before clicking on it.
+  raise5() { x search --onlyvisible --name '^ファイル\(開く\)$' windowraise; }
   # Every window but the main one and the file-open form is a box or a modal form: Return
   # answers a message box with its default button.
   boxes() { local n=0 id name; for id in $(x search --onlyvisible --name '.*'); do
       name=$(x getwindowname "$id"); case "$name" in ""|"ファイル(開く)"|*Palvex*) ;; *) n=$((n + 1));; esac; done; echo $n; }
-  answer_boxes() { local k; for k in 1 2 3; do [ "$(boxes)" = 0 ] && return; x mousemove 640 512; x key Return; sleep 1; done; }
+  # A modal form Return does not answer: FORM11 (an overwrite refused while another terminal
+  # has the file open asks again) is cancelled, FORM13 answered with ＊.
+  answer_boxes() { local k; for k in 1 2 3 4 5; do [ "$(boxes)" = 0 ] && return
+      if [ "$k" -le 3 ]; then x mousemove 640 512; x key Return; else click 896 526; click 936 522; fi; sleep 1; done; }
   wait_for() { local ms=$2 t0; t0=$(now_ms); while ! eval "$1"; do [ $(( $(now_ms) - t0 )) -gt "$ms" ] && return 1; sleep 0.05; done; }
   open_form5() {
     local k; for k in 1 2 3; do click 350 922; wait_for form5_up 20000 && return 0; answer_boxes; done
-    echo "hang open" >> "$log"; return 1
+    echo "lost open" >> "$log"; return 1
   }
-  # 「戻　る」, timed until the form is gone.
+  # 「戻　る」, timed until the form is gone. A box that comes up meanwhile (a deletion's
+  # notice after its clean-up program) is answered and the click made again: not timed.
   back() {
-    local t0 ms; t0=$(now_ms); click 1140 888
-    if wait_for '! form5_up' "$hang_ms"; then ms=$(( $(now_ms) - t0 )); echo "back $ms" >> "$log"
-      [ "$ms" -gt "$stall_ms" ] && echo "stall $ms" >> "$log"
-    else echo "hang back" >> "$log"; fi
+    local t0 ms boxed=0 k=0; raise5; t0=$(now_ms); click 1140 888
+    while form5_up && [ $(( $(now_ms) - t0 )) -le "$hang_ms" ]; do
+      k=$((k + 1))
+      if [ $((k % 20)) = 0 ] && [ "$(boxes)" != 0 ]; then answer_boxes; boxed=1; raise5; click 1140 888; fi
+      sleep 0.05
+    done
+    ms=$(( $(now_ms) - t0 ))
+    if form5_up; then echo "hang back $(date -u +%T) after $last; windows: $(for id in $(x search --onlyvisible --name '.*'); do printf '%s|' "$(x getwindowname "$id")"; done) clean-up running: $(pids_of "$work/prog$t/PURGEX" | wc -l); under the pointer: $(x getwindowname "$(x getmouselocation --shell | sed -n 's/^WINDOW=//p')")" >> "$log"
+    elif [ "$boxed" = 1 ]; then echo "boxed back" >> "$log"
+    else echo "back $ms" >> "$log"; [ "$ms" -gt "$stall_ms" ] && echo "stall $ms" >> "$log"; fi
   }
-  pick_row() { click 336 239; local k; for k in $(seq 1 $((RANDOM % 6))); do x key Down; sleep 0.1; done; sleep 0.4; }
+  pick_row() { raise5; click 336 239; local k; for k in $(seq 1 $((RANDOM % 6))); do x key Down; sleep 0.1; done; sleep 0.4; }
   # The save: 保存, Yes, a status on FORM13; FORM11 (a name already stored) is answered with
   # 上書き保存.
   save() {
@@ -99,10 +112,11 @@ user() {
     if [ -n "$(x search --onlyvisible --name '^保存$')" ]; then click 410 526; echo overwrite >> "$log"; sleep 1.5; fi
     answer_boxes
   }
-  local n=0
+  local n=0 last=start
   sleep 8
   while [ "$(now_ms)" -lt "$end" ]; do
     n=$((n + 1))
+    last=$((n % 5))
     case $((n % 5)) in
       1|3) local name; name=$(printf 'T%dN%04d' "$t" "$n")
            click 324 166; x key ctrl+a; x type --delay 40 "$name"; sleep 0.3; save
@@ -117,6 +131,9 @@ user() {
          echo delete >> "$log"; if form5_up; then back; fi ;;
     esac
   done
+  # At the end every terminal must still open its file list and close it.
+  answer_boxes; form5_up && back
+  if open_form5; then sleep 0.5; back; echo "probe ok" >> "$log"; else echo "hang probe" >> "$log"; fi
   echo done >> "$log"
 }
 
@@ -153,11 +170,14 @@ echo "Soak: $terminals terminals, $(awk -v s="$secs" 'BEGIN {printf "%.1f", s / 
 echo "  stored prescriptions: $seed at the start, peak $peak, $final at the end"
 echo "  saves $saved (overwrites $(count overwrite)), loads $(count opened), status changes $(count status), deletions $deletes, not saved $(count notsaved)"
 echo "  file-open form closed $backs times, slowest ${maxback} ms; stalls over ${stall_ms} ms: $stalls; not answered: $hangs"
+echo "  closes after a box that came up meanwhile: $(count boxed); the driver lost its way: $(count lost) times; final probe answered on $(count 'probe ok') of $terminals"
+cat "$work"/log* | grep '^hang' | sed 's/^/  /' 
 echo "  terminals running at the end: $alive of $terminals"
 echo "  whole files on disk: $whole of $final; saved by the terminals and gone: $missing (deletions $deletes)"
 [ "${#broken[@]}" -gt 0 ] && echo "  not whole: ${broken[*]}"
 [ "$hangs" -eq 0 ] && [ "$stalls" -eq 0 ] || fail=1
 [ "$alive" -eq "$terminals" ] || fail=1
+[ "$(count 'probe ok')" -eq "$terminals" ] || fail=1
 [ "$whole" -eq "$final" ] || fail=1
 [ "$missing" -le "$deletes" ] || fail=1
 [ "$saved" -gt 0 ] && [ "$backs" -gt 0 ] || fail=1
