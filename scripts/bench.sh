@@ -102,6 +102,32 @@ if [ -n "$pid" ]; then
   kill "$pid"
 fi
 
+# ---- 「戻　る」 on the file list while it refreshes ------------------------------------------
+# The list shows when its first build is done; the refresh that fell due meanwhile starts at
+# once, so a click as it shows waits for one whole build of 100 rows.
+new_folder back 1000
+time_to_window "$prog/PALVEX" "$prog" >/dev/null; sleep 3
+pid=$(pids_of "$prog/PALVEX_02" | head -1)
+form5_shown() { [ -n "$(xdotool search --onlyvisible --name '^ファイル\(開く\)$' 2>/dev/null)" ]; }
+if [ -n "$pid" ] && command -v xdotool >/dev/null; then
+  back_ms=()
+  for k in 1 2 3; do
+    xdotool mousemove 350 922 click 1
+    for _ in $(seq 600); do form5_shown && break; sleep 0.05; done
+    t0=$(now_ns); xdotool mousemove 1140 888 click 1
+    for _ in $(seq 1200); do form5_shown || break; sleep 0.01; done
+    t1=$(now_ns)
+    form5_shown && { back_ms+=(99999); break; }
+    back_ms+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) / 1e6 }')")
+    sleep 1
+  done
+  v=$(awk -v m="$(median "${back_ms[@]}")" 'BEGIN { printf "%.3f", m / 1000 }')
+  row "FORM5 back click to closed, 1000 files (s)" "$v" "2.000" "$(ratio "$v" 2.000)" "median of 3, clicked as the list shows and its refresh starts; floor: one build's pauses"
+  kill "$pid"
+else
+  row "FORM5 back click to closed, 1000 files (s)" "n/a" "" "" "xdotool not installed or no main window"
+fi
+
 # ---- In-process figures ------------------------------------------------------------------
 drive() { QT_QPA_PLATFORM=offscreen "$bin/bench_driver" --gtest_brief=1 --gtest_filter="*Bench.$1" 2>/dev/null | awk '/^BENCH/ {print $2, $3}'; }
 get() { awk -v k="$1" '$1 == k {print $2}' "$2"; }

@@ -182,9 +182,8 @@ ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, c
         timer_ = new QTimer(parent);
         timer_->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer_, &QTimer::timeout, watch_.get(), [this] {
-            // One pending TIMER at a time, as the system's timer messages.
-            if (!dead_ && !isQueued(name_, "TIMER"))
-                post("TIMER");
+            if (!dead_)
+                timerDue(this, name_);
         });
         interval_ = d.interval;
         timerOn_ = d.enabled;
@@ -205,7 +204,7 @@ ControlImpl::ControlImpl(FormImpl& form, const ControlDef& d, QWidget* parent, c
 ControlImpl::~ControlImpl()
 {
     if (timer_)
-        tickWithLoop(this, 0, nullptr);
+        timerStopped(this);
 }
 
 Form& ControlImpl::form()
@@ -933,17 +932,36 @@ void ControlImpl::restartTimer()
 {
     if (!timer_)
         return;
+    const bool on = interval_ > 0 && timerOn_;
     // A timer as fast as the loop's pause ticks with the loop, so an idle loop can sleep.
-    const bool withLoop = interval_ > 0 && interval_ <= kLoopPauseMs && timerOn_;
-    tickWithLoop(this, interval_, withLoop ? std::function<void()>([this] {
-        if (!dead_ && !isQueued(name_, "TIMER"))
-            post("TIMER");
-    }) : nullptr);
-    if (interval_ > 0 && timerOn_ && !withLoop)
+    const bool withLoop = on && interval_ <= kLoopPauseMs;
+    if (!on)
+        timerStopped(this);
+    tickWithLoop(this, name_, withLoop ? interval_ : 0);
+    if (on && !withLoop)
         timer_->start(interval_);
     else
         timer_->stop();
 }
+
+void ControlImpl::fallDue()
+{
+    if (timer_ && !dead_ && interval_ > 0 && timerOn_)
+        timerDue(this, name_);
+}
+
+} // namespace rt::detail
+
+namespace rt {
+
+void timerFallsDue(Control& timer)
+{
+    static_cast<detail::ControlImpl&>(timer).fallDue();
+}
+
+} // namespace rt
+
+namespace rt::detail {
 
 // ---- Focus and keys ----------------------------------------------------------------------
 

@@ -97,6 +97,10 @@ private:
     void failList();                 // leaves no item chosen and raises ERR_LIST
     void post(const char* event);
     void restartTimer();
+public:
+    // A running timer falls due now (tests drive a tick's moment through it).
+    void fallDue();
+private:
     bool isMultiEdit() const { return edit_ != nullptr; }
     QString boxText() const;
     int toQtPos(int winPos) const;

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/dialogs.h"
+#include "runtime/forms/form_impl.h"
 #include "runtime/forms/keys.h"
 #include "runtime/forms/runtime_state.h"
 
@@ -30,7 +33,8 @@ using detail::upper;
 struct Entry {
     std::string control, event;
     EventArgs args;
-    bool tick = false;   // of a loop-paced timer
+    const void* timer = nullptr;   // a timer's tick
+    bool paced = false;            // of a loop-paced timer
 };
 
 struct Held {
@@ -38,12 +42,18 @@ struct Held {
     std::function<void()> fn;
 };
 
-// A timer as fast as the loop's own pause ticks with the loop's passes, not on its own.
-struct Ticker {
-    const void* key;
-    int interval;
+struct Timer {
+    std::string control;
+    bool waiting = false;   // fell due; not yet queued
+    bool running = false;
+    int paced = 0;          // ticks with the loop's passes at this interval
     std::chrono::steady_clock::time_point due;
-    std::function<void()> tick;
+};
+
+// Input for a form's window that waits for the loop to take it.
+struct HeldInput {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> ev;
 };
 
 struct State {
@@ -58,8 +68,11 @@ struct State {
     bool handling = false;
     std::function<void(int)> exitHook;
     std::function<void(int)> pauseHook;
-    std::vector<Ticker> tickers;
-    bool ticking = false;           // a loop-paced timer is posting its tick
+    std::map<const void*, Timer> timers;
+    std::deque<HeldInput> input;    // in the order it came
+    bool feeding = false;           // a message pass takes input
+    int strokes = 0;                // strokes it may still deliver
+    bool replaying = false;
     unsigned activity = 0;          // events seen that a pass may have to answer
     QEventLoop* idleWait = nullptr; // the main loop blocked while nothing happens
     int pausing = 0;                // pauses running
@@ -157,9 +170,8 @@ bool postEvent(const std::string& control, const std::string& event, EventArgs a
         return false;
     if (int(s.queue.size()) >= kQueueLimit)
         return false;
-    s.queue.push_back({upper(control), upper(event), args, s.ticking});
-    if (!s.ticking)
-        stir();
+    s.queue.push_back({upper(control), upper(event), args});
+    stir();
     return true;
 }
 
@@ -172,6 +184,7 @@ void clearEvents()
 {
     st().queue.clear();
     st().held.clear();
+    st().input.clear();
 }
 
 const EventArgs& eventArgs()
@@ -186,6 +199,17 @@ bool runNextEvent()
         return false;
     Entry e = std::move(s.queue.front());
     s.queue.pop_front();
+    // A tick that falls due while its own procedure runs is dropped.
+    struct Running {
+        const void* timer;
+        explicit Running(const void* t) : timer(t) { mark(true); }
+        ~Running() { mark(false); }
+        void mark(bool on)
+        {
+            if (auto it = st().timers.find(timer); timer && it != st().timers.end())
+                it->second.running = on;
+        }
+    } running{e.timer};
     detail::runEventProcedure(procName(e.control, e.event), e.args);
     return true;
 }
@@ -231,15 +255,6 @@ void runEventProcedure(const std::string& name, const EventArgs& args)
     releaseHeld();
 }
 
-bool isQueued(const std::string& control, const std::string& event)
-{
-    const std::string c = upper(control), ev = upper(event);
-    for (const Entry& e : st().queue)
-        if (e.control == c && e.event == ev)
-            return true;
-    return false;
-}
-
 void whenIdle(std::function<void()> fn)
 {
     auto& s = st();
@@ -272,13 +287,46 @@ void leaveLoopLevel(int saved)
     st().loopBase = saved;
 }
 
-void tickWithLoop(const void* key, int interval, std::function<void()> tick)
+bool tickQueued(const void* key)
 {
-    auto& t = st().tickers;
-    t.erase(std::remove_if(t.begin(), t.end(), [&](const Ticker& x) { return x.key == key; }), t.end());
-    if (tick)
-        t.push_back({key, interval, std::chrono::steady_clock::now() + std::chrono::milliseconds(interval),
-                     std::move(tick)});
+    const auto& q = st().queue;
+    return std::any_of(q.begin(), q.end(), [&](const Entry& e) { return e.timer == key; });
+}
+
+void timerDue(const void* key, const std::string& control)
+{
+    auto& s = st();
+    Timer& t = s.timers[key];
+    t.control = control;
+    if (t.waiting || t.running || tickQueued(key))
+        return;
+    t.waiting = true;
+    if (s.idleWait)
+        s.idleWait->quit();
+}
+
+void tickWithLoop(const void* key, const std::string& control, int interval)
+{
+    Timer& t = st().timers[key];
+    t.control = control;
+    t.paced = interval;
+    t.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+}
+
+void timerStopped(const void* key)
+{
+    auto& s = st();
+    auto& q = s.queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Entry& e) { return e.timer == key; }), q.end());
+    const auto it = s.timers.find(key);
+    if (it == s.timers.end())
+        return;
+    if (it->second.running) {
+        it->second.waiting = false;
+        it->second.paced = 0;
+    } else {
+        s.timers.erase(it);
+    }
 }
 
 } // namespace detail
@@ -387,34 +435,141 @@ void watchActivity() { detail::installAppFilter<ActivityWatch>(); }
 
 void releaseRepaints();
 
+// The ticks that fell due join the queue once no input waits for the loop: input that came
+// during a long procedure runs first, and a tick can never hold it back.
 void postTicks()
 {
     auto& s = st();
+    if (!s.input.empty())
+        return;
     const auto now = std::chrono::steady_clock::now();
-    const std::vector<Ticker> due = [&] {
-        std::vector<Ticker> d;
-        for (Ticker& t : s.tickers)
-            if (now >= t.due) {
-                t.due = now + std::chrono::milliseconds(t.interval);
-                d.push_back(t);
-            }
-        return d;
-    }();
-    s.ticking = true;
-    for (const Ticker& t : due)
-        t.tick();
-    s.ticking = false;
+    for (auto& [key, t] : s.timers) {
+        if (t.paced > 0 && now >= t.due) {
+            t.due = now + std::chrono::milliseconds(t.paced);
+            if (!t.running && !detail::tickQueued(key))
+                t.waiting = true;
+        }
+        if (!t.waiting || int(s.queue.size()) >= kQueueLimit)
+            continue;
+        t.waiting = false;
+        if (hasProcedure(procName(t.control, "TIMER")))
+            s.queue.push_back({upper(t.control), "TIMER", {}, key, t.paced > 0});
+    }
 }
+
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What starts a stroke: its events run before the next stroke reaches a control.
+bool isStroke(QEvent::Type t)
+{
+    return t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel;
+}
+
+constexpr size_t kHeldInputLimit = 4096;
+
+void holdInput(QObject* target, QEvent* ev)
+{
+    auto& in = st().input;
+    const QEvent::Type type = ev->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        // A held key's repeats fold into the press still waiting, as the system counts them.
+        const auto* k = static_cast<const QKeyEvent*>(ev);
+        if (k->isAutoRepeat() && std::any_of(in.begin(), in.end(), [&](const HeldInput& h) {
+                return h.ev->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(h.ev.get())->key() == k->key();
+            }))
+            return;
+    }
+    if (type == QEvent::MouseMove && !in.empty() && in.back().ev->type() == QEvent::MouseMove &&
+        in.back().target == target) {
+        in.back().ev.reset(ev->clone());
+        return;
+    }
+    if (in.size() < kHeldInputLimit)
+        in.push_back({target, std::unique_ptr<QEvent>(ev->clone())});
+}
+
+bool ofForm(const QWindow* win)
+{
+    // A window made again (always on top) is not found by its id: by its widget instead.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
+        return w->windowHandle() == win && dynamic_cast<detail::FormWindow*>(w);
+    });
+}
+
+// Input for a form's window passes only while a message pass takes it, one stroke a pass and
+// never ahead of input already held; the rest is held, in order, and wakes an idle loop.
+class InputFeed : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        auto& s = st();
+        if (s.replaying || !isInput(ev->type()) || !obj->isWindowType())
+            return false;
+        if (!ofForm(static_cast<QWindow*>(obj)))
+            return false;
+        const bool stroke = isStroke(ev->type());
+        if (s.feeding && s.input.empty() && (!stroke || s.strokes > 0)) {
+            if (stroke)
+                --s.strokes;
+            return false;
+        }
+        holdInput(obj, ev);
+        stir();
+        return true;
+    }
+};
+
+// Hands held input on, oldest first, up to the stroke the pass may still deliver.
+void feedHeldInput()
+{
+    auto& s = st();
+    while (!s.input.empty()) {
+        if (isStroke(s.input.front().ev->type())) {
+            if (s.strokes == 0)
+                return;
+            --s.strokes;
+        }
+        HeldInput h = std::move(s.input.front());
+        s.input.pop_front();
+        if (!h.target)
+            continue;
+        struct Replay {
+            Replay() { st().replaying = true; }
+            ~Replay() { st().replaying = false; }
+        } replay;
+        // Straight to the window, as it came from the window system (still spontaneous).
+        qApp->notify(h.target, h.ev.get());
+    }
+}
+
+void watchInput() { detail::installAppFilter<InputFeed>(); }
 
 // Between passes of a loop where nothing happened (no event, no message, no key held), blocks
 // until the window system or a timer brings something: a quiet program costs nothing.
 void waitWhileIdle(unsigned activityBefore)
 {
     auto& s = st();
-    if (s.pauseHook || !qApp || s.activity != activityBefore || anyKeyDown())
+    if (s.pauseHook || !qApp || s.activity != activityBefore || anyKeyDown() || !s.input.empty())
         return;
     // A loop-paced timer's tick may wait: it has nothing to follow until something happens.
-    if (std::any_of(s.queue.begin(), s.queue.end(), [](const Entry& e) { return !e.tick; }))
+    if (std::any_of(s.queue.begin(), s.queue.end(), [](const Entry& e) { return !e.paced; }))
+        return;
+    if (std::any_of(s.timers.begin(), s.timers.end(), [](const auto& t) { return t.second.waiting; }))
         return;
     QEventLoop loop;
     QTimer wake;   // a bound, so that nothing missed can hold the loop for long
@@ -433,7 +588,19 @@ void processMessages()
     if (!QCoreApplication::instance())
         return;
     watchActivity();
+    watchInput();
     releaseRepaints();
+    auto& s = st();
+    s.strokes = 1;
+    feedHeldInput();
+    struct Feeding {
+        Feeding() { st().feeding = true; }
+        ~Feeding()
+        {
+            st().feeding = false;
+            st().strokes = 0;
+        }
+    } feeding;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     postTicks();
 }

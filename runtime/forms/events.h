@@ -56,7 +56,7 @@ struct EventArgs {
 // than kQueueLimit entries; returns whether it was queued. Form events use the form's name.
 bool postEvent(const std::string& control, const std::string& event, EventArgs args = {});
 int pendingEvents();
-void clearEvents();   // also drops close requests held for a running procedure
+void clearEvents();   // also drops close requests held for a running procedure, and held input
 
 // The arguments of the event whose procedure is running (zeros for a direct call).
 const EventArgs& eventArgs();
@@ -111,7 +111,10 @@ void setExitHook(std::function<void(int)> hook);
 // ---- Loops -------------------------------------------------------------------------------
 
 // Lets Qt deliver window messages: user actions become queue entries, no procedure runs
-// (except a close request, which runs at once).
+// (except a close request, which runs at once). Input for the forms reaches them here only,
+// one stroke (a key press, a button press or a wheel turn, with what follows it up to the
+// next) a call, in the order it came; the rest waits for the next call. Timer ticks that
+// fell due join the queue after that, and only when no input waits.
 void processMessages();
 // Waits `ms` on the user-interface thread. The windows stay alive meanwhile (paint, expose,
 // window-manager pings, clipboard, cursor); user input and timer ticks wait, in order, for
@@ -122,5 +125,8 @@ void setPauseHook(std::function<void(int)> hook);
 
 // One pass of the main loop: the pump, messages, `poll` (the loop's own key steps), 20 ms.
 void loopPass(const std::function<void()>& poll = {});
+
+// Tests: a running timer falls due now, as if its interval had just passed.
+void timerFallsDue(Control& timer);
 
 } // namespace rt

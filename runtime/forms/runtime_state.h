@@ -21,9 +21,6 @@ inline std::string upper(std::string s)
 // its uncaught errors handed to the module error handler.
 void runEventProcedure(const std::string& name, const EventArgs& args);
 
-// Whether (control, event) is waiting in the queue.
-bool isQueued(const std::string& control, const std::string& event);
-
 // Runs `fn` when the procedure running at this loop level has returned (at once when none is).
 void whenIdle(std::function<void()> fn);
 
@@ -37,9 +34,14 @@ void leaveLoopLevel(int saved);
 // The pause of each pass of a loop, in ms.
 inline constexpr int kLoopPauseMs = 20;
 
-// A timer no slower than the loop's pause: `tick` is called from the loops' message passes
-// once `interval` ms have passed since the last, so an idle loop is not woken for it. An
-// empty `tick` stops it.
-void tickWithLoop(const void* key, int interval, std::function<void()> tick);
+// Timers, each known by a key of its own. A tick that falls due waits, one per timer, until a
+// loop takes messages and finds no input waiting; then it joins the queue as "<control>_TIMER".
+// A tick that falls due while the timer's tick waits, is queued or runs is dropped.
+void timerDue(const void* key, const std::string& control);
+// A timer no slower than the loop's pause falls due at the loops' message passes once
+// `interval` ms have passed since the last, so an idle loop is not woken for it; 0 ends that.
+void tickWithLoop(const void* key, const std::string& control, int interval);
+// The timer is off (or gone): its waiting or queued tick does not run.
+void timerStopped(const void* key);
 
 } // namespace rt::detail

@@ -332,6 +332,64 @@ TEST_F(Events, TimerQueuesOneEntryAtATime)
     EXPECT_EQ(pendingEvents(), 0);
 }
 
+TEST_F(Events, TickQueuedBeforeItsTimerWentOffDoesNotRun)
+{
+    c("TIMER1").setInterval(1000);
+    struct Case {
+        const char* name;
+        std::function<void()> off;
+    };
+    const Case cases[] = {
+        {"disabled", [&] { c("TIMER1").setEnabled(false); }},
+        {"interval 0", [&] { c("TIMER1").setInterval(0); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c("TIMER1").setEnabled(true);
+        c("TIMER1").setInterval(1000);
+        h.log.clear();
+        // A click and the tick queued after it; the click's procedure switches the timer off.
+        registerProcedure("BUTTON1_ON", [&] { h.log.push_back("BUTTON1_ON"); k.off(); });
+        postEvent("BUTTON1", "ON");
+        timerFallsDue(c("TIMER1"));
+        processMessages();
+        ASSERT_EQ(pendingEvents(), 2);
+        runEvents();
+        EXPECT_EQ(h.log, (Log{"BUTTON1_ON"}));
+        // Nor does one that fell due and waits for the loop.
+        c("TIMER1").setEnabled(true);
+        c("TIMER1").setInterval(1000);
+        timerFallsDue(c("TIMER1"));
+        k.off();
+        processMessages();
+        EXPECT_EQ(pendingEvents(), 0);
+    }
+}
+
+TEST_F(Events, TickFallingDueWhileItsProcedureRunsIsDropped)
+{
+    c("TIMER1").setInterval(1000);
+    int runs = 0;
+    registerProcedure("TIMER1_TIMER", [&] {
+        ++runs;
+        // A long refresh: the timer falls due twice meanwhile, and a pause serves the window
+        // system without running anything.
+        timerFallsDue(c("TIMER1"));
+        pause(5);
+        timerFallsDue(c("TIMER1"));
+        EXPECT_EQ(pendingEvents(), 0);
+    });
+    timerFallsDue(c("TIMER1"));
+    timerFallsDue(c("TIMER1"));   // one waits already: dropped
+    processMessages();
+    EXPECT_EQ(pendingEvents(), 1);
+    runEvents();
+    processMessages();
+    runEvents();
+    EXPECT_EQ(runs, 1);
+    c("TIMER1").setInterval(0);
+}
+
 TEST_F(Events, ModalFormRunsItsOwnEventsUntilClosed)
 {
     FormDef sub;

@@ -1,0 +1,118 @@
+#include "tests/live_loop/live_loop_fixture.h"
+
+#include <QStandardPaths>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "app/core/main_loop_keys.h"
+#include "app/print/batch_selection.h"
+#include "app/store/browser.h"
+#include "app/store/load.h"
+#include "tests/xvfbsupport/xvfb_session.h"
+
+namespace palvex::test {
+
+namespace {
+
+// One display for the test program: its application lives on it from the first test on.
+xvfb::Session* display()
+{
+    static xvfb::Session* x = [] {
+        auto* s = new xvfb::Session;
+        if (!xvfb::Session::installed() || QStandardPaths::findExecutable("xdotool").isEmpty() ||
+            !s->start(1280, 1024, false))
+            return static_cast<xvfb::Session*>(nullptr);
+        setenv("DISPLAY", s->display().toLatin1().constData(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return s;
+    }();
+    return x;
+}
+
+// Before any fixture: the harness a fixture holds makes the application at once.
+class OnDisplay : public ::testing::Environment {
+public:
+    void SetUp() override { display(); }
+};
+const auto* const onDisplay = ::testing::AddGlobalTestEnvironment(new OnDisplay);
+
+} // namespace
+
+void LiveLoopTest::SetUp()
+{
+    if (!display())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    MainformTest::SetUp();
+    registerBrowserProcedures();
+    registerLoadProcedures();
+    registerBatchSelectionProcedures();
+    startWithDataRoot();
+    // From here on the pauses are waited for, and the idle loop blocks as the program's does.
+    rt::setPauseHook(nullptr);
+    loopFor(300);
+}
+
+void LiveLoopTest::TearDown()
+{
+    userWait();
+    rt::clearKeys();
+    if (display())
+        MainformTest::TearDown();
+}
+
+bool LiveLoopTest::loopUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        if (done())
+            return true;
+        rt::loopPass(MAIN_LOOP_KEYS);
+    }
+    return done();
+}
+
+void LiveLoopTest::user(QStringList args, int delayMs)
+{
+    userWait();
+    sent = Clock::time_point::max();
+    started = Clock::now() + std::chrono::milliseconds(delayMs);
+    user_ = std::thread([this, args, delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        started = Clock::now();
+        display()->xdo(args, 20000);
+        sent = Clock::now();
+    });
+}
+
+void LiveLoopTest::act(QStringList args, int ms)
+{
+    user(std::move(args));
+    loopUntil([&] { return userDone(); }, 30000);
+    userWait();
+    loopFor(ms);
+}
+
+void LiveLoopTest::userWait()
+{
+    if (user_.joinable())
+        user_.join();
+}
+
+int LiveLoopTest::sinceSent() const
+{
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started.load()).count());
+}
+
+QPoint LiveLoopTest::onScreen(rt::Control& c, QPoint at)
+{
+    QWidget* w = c.widget();
+    return w->mapToGlobal(at.x() < 0 ? w->rect().center() : at);
+}
+
+QStringList LiveLoopTest::clickAt(QPoint p) const
+{
+    return {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"};
+}
+
+} // namespace palvex::test

@@ -1,0 +1,51 @@
+#pragma once
+// The main window on a virtual X display of the test's own, run by the program's own loop with
+// its real pauses and idle wait; the user's keys and clicks come through the X server.
+#include <QPoint>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "runtime/forms/forms.h"
+#include "tests/appsupport/stored_list_fixture.h"
+
+namespace palvex::test {
+
+using Clock = std::chrono::steady_clock;
+
+class LiveLoopTest : public StoredListTest {
+protected:
+    LiveLoopTest() : StoredListTest("LIST3") {}
+    void SetUp() override;
+    void TearDown() override;
+    rt::Form& listForm() override { return *mainform; }
+
+    // Passes of the main loop until `done` holds between two passes or `ms` have gone; whether
+    // it held.
+    bool loopUntil(const std::function<bool()>& done, int ms);
+    void loopFor(int ms) { loopUntil([] { return false; }, ms); }
+
+    // xdotool against the display, `delayMs` from now, from a thread of the user's own while the
+    // loop runs here; `started` is the moment it starts, `sent` the moment it has returned.
+    void user(QStringList args, int delayMs = 0);
+    void userWait();
+    // The user acts while the loop runs, and the loop runs `ms` more once the act is done.
+    void act(QStringList args, int ms);
+    bool userDone() const { return sent.load() != Clock::time_point::max(); }
+    // Time from the start of the user's act (xdotool started) to now, in ms.
+    int sinceSent() const;
+
+    // A control's point on the screen (its middle unless given).
+    static QPoint onScreen(rt::Control& c, QPoint at = {-1, -1});
+    QStringList clickAt(QPoint p) const;
+
+    std::atomic<Clock::time_point> started{};
+    std::atomic<Clock::time_point> sent{};
+
+private:
+    std::thread user_;
+};
+
+} // namespace palvex::test
