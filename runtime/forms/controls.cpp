@@ -23,6 +23,7 @@
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/input_method.h"
 #include "runtime/forms/runtime_state.h"
+#include "runtime/forms/test_hooks.h"
 #include "runtime/forms/widgets.h"
 #include "runtime/paint/form_picture.h"
 #include "runtime/text/text.h"

@@ -56,7 +56,7 @@ struct EventArgs {
 // than kQueueLimit entries; returns whether it was queued. Form events use the form's name.
 bool postEvent(const std::string& control, const std::string& event, EventArgs args = {});
 int pendingEvents();
-void clearEvents();   // also drops close requests held for a running procedure, and held input
+void clearEvents();   // also drops deferred close requests and held input
 
 // The arguments of the event whose procedure is running (zeros for a direct call).
 const EventArgs& eventArgs();
@@ -100,13 +100,8 @@ void skipListError(const std::function<void()>& op);
 int add16(int value, int delta = 1);
 inline void increment16(int& counter) { counter = add16(counter, 1); }
 
-// Ends the program now (the process exits). Tests replace the exit with setExitHook; when the
-// hook returns, ProgramEnded is thrown so that nothing after the call runs.
-struct ProgramEnded {
-    int code = 0;
-};
+// Ends the program now (the process exits; tests replace the exit, runtime/forms/test_hooks.h).
 [[noreturn]] void endProgram(int code = 0);
-void setExitHook(std::function<void(int)> hook);
 
 // ---- Loops -------------------------------------------------------------------------------
 
@@ -120,13 +115,8 @@ void processMessages();
 // window-manager pings, clipboard, cursor); user input and timer ticks wait, in order, for
 // the loop after the procedure, and no procedure runs.
 void pause(int ms);
-// Tests replace the sleep (to count pauses instead of waiting).
-void setPauseHook(std::function<void(int)> hook);
 
 // One pass of the main loop: the pump, messages, `poll` (the loop's own key steps), 20 ms.
 void loopPass(const std::function<void()>& poll = {});
-
-// Tests: a running timer falls due now, as if its interval had just passed.
-void timerFallsDue(Control& timer);
 
 } // namespace rt

@@ -17,6 +17,7 @@
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/keys.h"
 #include "runtime/forms/runtime_state.h"
+#include "runtime/forms/test_hooks.h"
 
 namespace rt {
 

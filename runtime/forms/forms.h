@@ -155,7 +155,4 @@ std::vector<std::string> shownLines(const Control& box);
 inline constexpr int kFrameBorder = 3;
 inline constexpr int kFrameCaption = 22;
 
-// Tests drive modal forms: the driver runs once when a modal form's loop starts.
-void setModalDriver(std::function<void(Form&)> driver);
-
 } // namespace rt

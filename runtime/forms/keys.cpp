@@ -2,6 +2,7 @@
 
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/server_keys.h"
+#include "runtime/forms/test_hooks.h"
 
 #include <QApplication>
 #include <QKeyEvent>

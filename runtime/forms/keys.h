@@ -18,9 +18,6 @@ void installKeyState();
 bool keyDown(int vk);
 // Whether any key is held.
 bool anyKeyDown();
-// Tests: hold or release a key as if the user did; clearKeys releases all.
-void setKeyDown(int vk, bool down);
-void clearKeys();
 
 // Qt key code -> virtual-key code (0 when the key has none).
 int virtualKey(int qtKey);

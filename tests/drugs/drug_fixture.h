@@ -18,6 +18,7 @@
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
 #include "tests/appsupport/app_fixture.h"
+#include "runtime/forms/test_hooks.h"
 
 namespace palvex::test {
 

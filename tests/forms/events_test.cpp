@@ -6,6 +6,7 @@
 
 #include "tests/forms/test_form.h"
 #include "tests/support/harness.h"
+#include "runtime/forms/test_hooks.h"
 
 using namespace rt;
 using rt::test::Harness;

@@ -18,6 +18,7 @@
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "tests/live_loop/live_loop_fixture.h"
+#include "runtime/forms/test_hooks.h"
 
 using namespace palvex;
 using palvex::test::Clock;

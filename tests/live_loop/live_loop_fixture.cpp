@@ -10,6 +10,7 @@
 #include "app/store/browser.h"
 #include "app/store/load.h"
 #include "tests/xvfbsupport/xvfb_session.h"
+#include "runtime/forms/test_hooks.h"
 
 namespace palvex::test {
 

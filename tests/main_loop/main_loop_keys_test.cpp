@@ -17,6 +17,7 @@
 #include "app/core/module.h"
 #include "runtime/system/clipboard.h"
 #include "tests/appsupport/app_fixture.h"
+#include "runtime/forms/test_hooks.h"
 
 using namespace palvex;
 using namespace rt;

@@ -13,6 +13,7 @@
 #include "runtime/system/clipboard.h"
 #include "runtime/text/text.h"
 #include "tests/network/network_fixture.h"
+#include "runtime/forms/test_hooks.h"
 
 namespace palvex::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "runtime/files/list_file.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
+#include "runtime/forms/test_hooks.h"
 
 namespace palvex::test {
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/paint/form_picture.h"
+#include "runtime/forms/test_hooks.h"
 
 namespace rt::test {
 

@@ -1,0 +1,167 @@
+// The feed: input for the forms' windows reaches them only when a loop takes messages, one
+// stroke a pass; the rest is held, in the order it came.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+#include "runtime/forms/app_filter.h"
+#include "runtime/forms/event_core.h"
+#include "runtime/forms/form_impl.h"
+
+namespace rt::detail {
+
+namespace {
+
+struct HeldInput {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> ev;
+};
+
+struct State {
+    std::deque<HeldInput> input;    // in the order it came
+    bool feeding = false;           // a message pass takes input
+    int strokes = 0;                // strokes it may still deliver
+    bool replaying = false;
+};
+
+State& st()
+{
+    static State s;
+    return s;
+}
+
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What starts a stroke: its events run before the next stroke reaches a control.
+bool isStroke(QEvent::Type t)
+{
+    return t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel;
+}
+
+constexpr size_t kHeldInputLimit = 4096;
+
+void holdInput(QObject* target, QEvent* ev)
+{
+    auto& in = st().input;
+    const QEvent::Type type = ev->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        // A held key's repeats fold into the press still waiting, as the system counts them.
+        const auto* k = static_cast<const QKeyEvent*>(ev);
+        if (k->isAutoRepeat() && std::any_of(in.begin(), in.end(), [&](const HeldInput& h) {
+                return h.ev->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(h.ev.get())->key() == k->key();
+            }))
+            return;
+    }
+    if (type == QEvent::MouseMove && !in.empty() && in.back().ev->type() == QEvent::MouseMove &&
+        in.back().target == target) {
+        in.back().ev.reset(ev->clone());
+        return;
+    }
+    if (in.size() < kHeldInputLimit)
+        in.push_back({target, std::unique_ptr<QEvent>(ev->clone())});
+}
+
+bool ofForm(const QWindow* win)
+{
+    // A window made again (always on top) is not found by its id: by its widget instead.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
+        return w->windowHandle() == win && dynamic_cast<FormWindow*>(w);
+    });
+}
+
+// Input for a form's window passes only while a message pass takes it, one stroke a pass and
+// never ahead of input already held; the rest is held, in order, and wakes an idle loop.
+class InputFeed : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        auto& s = st();
+        if (s.replaying || !isInput(ev->type()) || !obj->isWindowType())
+            return false;
+        if (!ofForm(static_cast<QWindow*>(obj)))
+            return false;
+        const bool stroke = isStroke(ev->type());
+        if (s.feeding && s.input.empty() && (!stroke || s.strokes > 0)) {
+            if (stroke)
+                --s.strokes;
+            return false;
+        }
+        holdInput(obj, ev);
+        stir();
+        return true;
+    }
+};
+
+// Hands held input on, oldest first, up to the stroke the pass may still deliver.
+void feedHeldInput()
+{
+    auto& s = st();
+    while (!s.input.empty()) {
+        if (isStroke(s.input.front().ev->type())) {
+            if (s.strokes == 0)
+                return;
+            --s.strokes;
+        }
+        HeldInput h = std::move(s.input.front());
+        s.input.pop_front();
+        if (!h.target)
+            continue;
+        struct Replay {
+            Replay() { st().replaying = true; }
+            ~Replay() { st().replaying = false; }
+        } replay;
+        // Straight to the window, as it came from the window system (still spontaneous).
+        qApp->notify(h.target, h.ev.get());
+    }
+}
+
+} // namespace
+
+void watchInput() { installAppFilter<InputFeed>(); }
+
+bool inputHeld()
+{
+    return !st().input.empty();
+}
+
+void dropHeldInput()
+{
+    st().input.clear();
+}
+
+void feedOneStroke(const std::function<void()>& serve)
+{
+    auto& s = st();
+    s.strokes = 1;
+    feedHeldInput();
+    struct Feeding {
+        Feeding() { st().feeding = true; }
+        ~Feeding()
+        {
+            st().feeding = false;
+            st().strokes = 0;
+        }
+    } feeding;
+    serve();
+}
+
+} // namespace rt::detail
