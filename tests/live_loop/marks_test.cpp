@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
+#include <QWidget>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -81,7 +82,7 @@ protected:
         loopFor(300);
     }
 
-    // Copy by key, then by selecting with the mouse; pasted back by key.
+    // Copied by key, then only selected; pasted back by key.
     void copyAndPasteBack(rt::Control& box)
     {
         const std::string name = rt::fromSjis(kName);
@@ -93,11 +94,8 @@ protected:
         EXPECT_EQ(copied, rt::withoutPairMarks(name));
         EXPECT_FALSE(hasPairMark(copied));
 
-        const QPoint left = onScreen(box, {3, box.widget()->height() / 2});
-        const QPoint right = onScreen(box, {box.widget()->width() - 3, box.widget()->height() / 2});
-        act({"mousemove", QString::number(left.x()), QString::number(left.y()), "mousedown", "1", "mousemove",
-             QString::number(right.x()), QString::number(right.y()), "mouseup", "1"},
-            300);
+        act({"key", "End", "key", "shift+Home"}, 300);   // a selection by keys, left in the primary selection
+        EXPECT_GT(box.selLength(), 0);
         const std::string selected = otherProgramReads("primary");
         EXPECT_FALSE(selected.empty());
         EXPECT_FALSE(hasPairMark(selected)) << selected;
