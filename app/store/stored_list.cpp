@@ -204,8 +204,10 @@ bool storedLinesMatch(const std::vector<std::string>& lines, int mode, const std
     case BY_KANA:
         return line(stored_line::NAME_KANA) && contains(*line(stored_line::NAME_KANA), wide);
     case BY_ID:
+        // As the other searches compare: a pair Windows writes another way is its character.
         return line(stored_line::PATIENT_ID) &&
-               rt::trimBlanks(rt::toWide(*line(stored_line::PATIENT_ID))) == rt::trimBlanks(wide);
+               rt::trimBlanks(rt::withoutPairMarks(rt::toWide(*line(stored_line::PATIENT_ID)))) ==
+                   rt::trimBlanks(rt::withoutPairMarks(wide));
     case BY_DRUG:
         for (size_t n = stored_line::HEADER_LINES + 1; n <= lines.size(); ++n)
             if (contains(lines[n - 1], wide))

@@ -26,6 +26,7 @@
 #include "runtime/forms/test_hooks.h"
 #include "runtime/forms/widgets.h"
 #include "runtime/paint/form_picture.h"
+#include "runtime/system/clipboard.h"
 #include "runtime/text/text.h"
 
 namespace rt::detail {
@@ -215,6 +216,7 @@ Form& ControlImpl::form()
 
 void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
 {
+    keepPairMarksInside();
     if (d.style & S_MULTILINE) {
         auto* e = new EditBox(parent);
         edit_ = e;
@@ -907,7 +909,7 @@ void ControlImpl::paste()
         edit_->paste();
     }
     else if (line_ && !line_->isReadOnly())
-        line_->paste();
+        static_cast<LineBox*>(line_)->pasteFrom(QClipboard::Clipboard);
 }
 
 void ControlImpl::setInputMode(int mode)

@@ -2,20 +2,51 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QItemDelegate>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <algorithm>
 
+#include "runtime/system/clipboard.h"
 #include "runtime/text/text.h"
 
 namespace rt::detail {
+
+namespace {
+
+bool isPairMarkBefore(const QString& t, int q)
+{
+    return q >= 2 && t[q - 1].isLowSurrogate() && t[q - 2].isHighSurrogate() &&
+           isPairMark(QChar::surrogateToUcs4(t[q - 2], t[q - 1]));
+}
+
+// Where the character whose pair marks end at `q` begins; `q` when no mark ends there.
+int markedCharacterStart(const QString& t, int q)
+{
+    int p = q;
+    while (isPairMarkBefore(t, p))
+        p -= 2;
+    if (p == q || p == 0)
+        return p;
+    return p >= 2 && t[p - 1].isLowSurrogate() && t[p - 2].isHighSurrogate() ? p - 2 : p - 1;
+}
+
+bool plainBackspace(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+}
+
+} // namespace
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -190,6 +221,97 @@ void EditBox::inputMethodEvent(QInputMethodEvent* e)
         [this] { emit textChanged(); });
 }
 
+void EditBox::keyPressEvent(QKeyEvent* e)
+{
+    QTextCursor c = textCursor();
+    if (plainBackspace(e) && !isReadOnly() && !c.hasSelection()) {
+        const int start = markedCharacterStart(c.block().text(), c.positionInBlock());
+        if (start != c.positionInBlock()) {
+            c.setPosition(c.block().position() + start, QTextCursor::KeepAnchor);
+            setTextCursor(c);   // Backspace then takes the selection
+        }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void LineBox::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut)) {
+        if (e->matches(QKeySequence::Copy))
+            copyOut();
+        else
+            cutOut();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste) && !isReadOnly() &&
+        keepsPairMarks(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))) {
+        pasteFrom(QClipboard::Clipboard);
+        e->accept();
+        return;
+    }
+    if (plainBackspace(e) && !isReadOnly() && !hasSelectedText()) {
+        const int caret = cursorPosition();
+        const int start = markedCharacterStart(text(), caret);
+        if (start != caret)
+            setSelection(caret, start - caret);   // Backspace then takes the selection
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void LineBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && !isReadOnly() && cb->supportsSelection() &&
+        keepsPairMarks(cb->mimeData(QClipboard::Selection))) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void LineBox::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own copy, cut and paste there take the plain text only.
+    for (QAction* a : menu->actions()) {
+        if (QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::copy) ||
+            QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(copy())))
+            QObject::connect(a, &QAction::triggered, this, [this] { copyOut(); });
+        else if (QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::cut) ||
+                 QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(cut())))
+            QObject::connect(a, &QAction::triggered, this, [this] { cutOut(); });
+        else if (QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::paste) ||
+                 QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste())))
+            QObject::connect(a, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->popup(e->globalPos());
+}
+
+void LineBox::copyOut()
+{
+    if (hasSelectedText() && echoMode() == Normal)
+        QGuiApplication::clipboard()->setMimeData(clipboardData(selectedText()));
+}
+
+void LineBox::cutOut()
+{
+    if (isReadOnly() || !hasSelectedText() || echoMode() != Normal)
+        return;
+    copyOut();
+    del();
+}
+
+void LineBox::pasteFrom(QClipboard::Mode mode)
+{
+    const QString t = pastedText(QGuiApplication::clipboard()->mimeData(mode));
+    if (!t.isEmpty() || hasSelectedText())
+        insert(t);
+}
+
 void LineBox::inputMethodEvent(QInputMethodEvent* e)
 {
     composition_.handle(
@@ -220,11 +342,17 @@ QStyle* dropDownStyle()
     return style;
 }
 
+QMimeData* EditBox::createMimeDataFromSelection() const
+{
+    // Plain text only: Qt would offer the selection as HTML as well, marks and all.
+    return clipboardData(textCursor().selection().toPlainText());
+}
+
 void EditBox::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return;
-    QString t = source->text();
+    QString t = pastedText(source);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
     insertPlainText(t);

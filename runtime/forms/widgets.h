@@ -1,6 +1,7 @@
 #pragma once
 // The Qt widgets behind the controls, where Qt's own behaviour needs a mend.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +29,10 @@ private:
     bool inComposition_ = false;
     QString before_;
 };
+
+// Both edit boxes take a character with its pair marks (text.h) as one: Backspace removes them
+// together (Qt would take one code point, the mark alone); what they copy reaches other programs
+// without marks, and their paste gets the marks back (clipboard.h).
 
 // Multi-line edit box. Pasted text keeps its line breaks whatever their form (CR LF).
 // It shows the rows that fit whole from its first row and scrolls only when the caret's row
@@ -66,7 +71,9 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -88,11 +95,18 @@ class LineBox : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     bool composing() const { return composition_.composing(); }
+    // A paste as the user's (Qt's own paste reads the plain text only).
+    void pasteFrom(QClipboard::Mode mode);
 
 protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    void copyOut();
+    void cutOut();
     Composition composition_;
 };
 

@@ -136,6 +136,9 @@ int markRank(char32_t cp)
 size_t markLength(std::string_view utf8)
 {
     if (utf8.size() < 4 || utf8Length(static_cast<unsigned char>(utf8[0])) != 4) return 0;
+    // Only a whole sequence: a broken one would swallow the bytes after its first.
+    for (size_t i = 1; i < 4; ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return 0;
     return markRank(decodeUtf8(utf8.substr(0, 4))) != 0 ? 4 : 0;
 }
 

@@ -42,6 +42,22 @@ TEST_F(Search, EachFieldFindsByItsOwnLines)
     }
 }
 
+// A stored ID holding 0xFA58 (㈱, which Windows writes 0x878A) is found by the character as
+// another program pastes it.
+TEST_F(Search, AnIdHoldingAPairWindowsWritesAnotherWayIsFound)
+{
+    copyBatchFixtures();
+    const std::string kKimura = "2024_06_05_木村　花子.palv";
+    copyFixture("store/id_pair.palv", "SYO_DATA/" + kKimura);
+    openForm8();
+    typeIn(ctl("EDIT149"), "");   // the user clicks into it first
+    h.paste(ctl("EDIT149"), "A㈱");
+    h.runQueue();
+    typeIn(ctl("EDIT149"), "\n");
+    EXPECT_EQ(listedNames(), std::vector<std::string>{kKimura});
+    EXPECT_TRUE(h.dialogs.shown.empty());
+}
+
 TEST_F(Search, DoctorChoiceFindsTheIndexAndTheBlankBringsBackTheList)
 {
     copyBatchFixtures();

@@ -3,6 +3,7 @@
 
 #include "app/core/module.h"
 #include "app/store/browser.h"
+#include "runtime/text/text.h"
 #include "tests/browser/browser_fixture.h"
 
 namespace palvex::test {
@@ -50,6 +51,27 @@ TEST_F(Search, EachBoxFindsByItsOwnLines)
         EXPECT_TRUE(timerOn());
     }
     EXPECT_TRUE(h.dialogs.shown.empty());
+}
+
+// A stored ID holding 0xFA58 (㈱, which Windows writes 0x878A) is found by the character as
+// another program pastes it, as typed, and with the pair's own mark.
+TEST_F(Search, AnIdHoldingAPairWindowsWritesAnotherWayIsFound)
+{
+    copyBrowserFixtures();
+    const std::string kKimura = "2024_06_05_木村　花子.palv";
+    copyFixture("store/id_pair.palv", "SYO_DATA/" + kKimura);
+    openForm5();
+    for (const std::string& pasted : {std::string("A㈱"), std::string("Ａ㈱ "), rt::fromSjis("A\xFA\x58")}) {
+        SCOPED_TRACE(pasted);
+        typeIn(ctl("EDIT83"), "");   // the user clicks into it first
+        h.paste(ctl("EDIT83"), pasted);
+        h.runQueue();
+        typeIn(ctl("EDIT83"), "\n");
+        EXPECT_EQ(listedNames(), std::vector<std::string>{kKimura});
+        EXPECT_TRUE(h.dialogs.shown.empty());
+        h.click(ctl("BUTTON28"));
+        h.runQueue();
+    }
 }
 
 TEST_F(Search, DoctorPickFindsItsNumberOnly)

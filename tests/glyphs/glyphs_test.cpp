@@ -124,5 +124,41 @@ TEST_F(MarkedName, ListedShownPrintedFoundAndSavedBack)
     EXPECT_EQ(stored, (std::vector<std::string>{kOther + ".palv", kStem + ".palv"}));
 }
 
+// The name copied and pasted back within the program saves its own bytes; 髙 taken by one
+// Backspace and typed again is the character as typed (0xFBFC), under the same file name.
+TEST_F(MarkedName, CopiedPastedAndRetypedNameSavesAsShown)
+{
+    const std::string own = fixtureBytes("glyphs/marked.palv");
+    load(kStem + ".palv");
+    ASSERT_TRUE(h.dialogs.shown.empty());
+    rt::Control& name = *M.EDIT33;
+    const std::string loaded = name.text();
+    h.focus(name);
+    h.runQueue();
+    name.setSel(0, rt::lenChars(loaded));
+    h.key(name, Qt::Key_C, Qt::ControlModifier);
+    h.key(name, Qt::Key_Delete);
+    h.key(name, Qt::Key_V, Qt::ControlModifier);
+    h.runQueue();
+    EXPECT_EQ(name.text(), loaded);
+    EXPECT_TRUE(saveOverItsOwnFile());
+    EXPECT_EQ(bytes("SYO_DATA/" + kStem + ".palv"), own);
+
+    load(kStem + ".palv");   // the save closed it
+    ASSERT_EQ(name.text(), loaded);
+    h.focus(name);
+    h.runQueue();
+    name.setSel(1, 0);
+    h.key(name, Qt::Key_Backspace);
+    h.runQueue();
+    EXPECT_EQ(name.text(), rt::midB(loaded, 3));   // 﨑　纊子
+    rt::test::typeInto(name.widget(), QStringLiteral("髙"));
+    h.runQueue();
+    EXPECT_TRUE(saveOverItsOwnFile());
+    std::string retyped = own;
+    retyped.replace(retyped.find("\xEE\xE0"), 2, "\xFB\xFC");
+    EXPECT_EQ(bytes("SYO_DATA/" + kStem + ".palv"), retyped);
+}
+
 } // namespace
 } // namespace palvex::test

@@ -205,6 +205,28 @@ TEST(Cp932, AMarkedCharacterIsCutAndTrimmedWhole)
     EXPECT_EQ(errorOf([] { rt::toSjis("髙" + utf8Of(0xE0100)); }), rt::ERR_INVALID_CALL);
 }
 
+// Only a whole UTF-8 sequence is a mark: a broken one joins no character and takes no byte
+// after its first with it.
+TEST(Cp932, ABrokenSequenceIsNoMark)
+{
+    const char* broken[] = {
+        "\xF3\x20\x87\xAF",   // a blank where the second byte belongs
+        "\xF3\xE0\x87\xAF",   // a lead byte there
+        "\xF3\xA0\x07\xAF",   // a control character third
+        "\xF3\xA0\x87\x2F",   // "/" last
+        "\xF3\xA0\x87",        // cut at the end
+    };
+    for (const char* b : broken) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(b)));
+        const std::string text = "髙" + std::string(b);
+        EXPECT_EQ(rt::withoutPairMarks(text), text);
+        EXPECT_EQ(rt::leftChars(text, 1), "髙");
+        EXPECT_NE(rt::firstUnencodable(text), std::nullopt);   // refused, not written as 0xEEE0
+    }
+    EXPECT_EQ(rt::withoutPairMarks("髙" + VS256 + " "), "髙 ");
+    EXPECT_EQ(rt::leftChars("髙" + VS256 + " ", 1), "髙" + VS256);
+}
+
 TEST(Cp932, OddBytesOfARealFileReadBackUnchanged)
 {
     const std::string bytes = fixtureBytes("odd_bytes.txt");
