@@ -88,6 +88,8 @@ TEST_F(ProgramFolder, BothReadmeButtonsSayWhenTheDesktopCannotOpenIt)
 {
     layOut();
     runStart();
+    h.answer(rt::IDOK);
+    h.answer(rt::IDOK);
     h.click(*M.BUTTON72);
     h.runQueue();
     h.click(*M.BUTTON25);
