@@ -1,11 +1,13 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "runtime/system/system.h"
 
 int main(int argc, char** argv)
 {
     // Positions on the window are true pixels of the screen.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    rt::settleRuntimeFolder();
     QApplication app(argc, argv);
     palvex::runMainProgram();
     return 0;

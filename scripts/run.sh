@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Set up, build, lay out a program folder (program/) and start the launcher there.
+# Set up, build the three programs (not the tests: scripts/test.sh builds those), lay out a
+# program folder (program/) and start the launcher there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+cmake --build build -j"$(nproc)" --target PALVEX PALVEX_02 PURGEX
 
 bash scripts/layout.sh build/bin program
 

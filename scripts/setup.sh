@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks, then builds everything into build/.
+# Installs what a fresh Debian 12 machine lacks and configures the build folder build/.
+# scripts/run.sh then builds the programs, scripts/test.sh the programs and every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev libxcb1-dev fonts-ipafont-mincho fonts-ipafont-gothic
           xvfb xauth xdotool poppler-utils libgtest-dev
+          # the readme.txt buttons and the drug-name file's editor open files through xdg-open
+          xdg-utils
           # printing through a real CUPS scheduler, end to end
           libcups2-dev cups-daemon cups-client
-          # typing through a real input method, end to end
-          fcitx5 fcitx5-anthy fcitx5-frontend-qt6 dbus-daemon dbus-bin xclip)
+          # typing through a real input method, end to end, and its set-up (docs/SETUP.md)
+          fcitx5 fcitx5-anthy fcitx5-frontend-qt6 fcitx5-config-qt im-config dbus-daemon dbus-bin xclip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -22,4 +25,3 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"

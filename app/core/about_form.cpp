@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "runtime/error.h"
 #include "runtime/forms/events.h"
@@ -53,8 +54,17 @@ protected:
 };
 
 // The link is the open rectangle over the seven blanks and the address, 7 pixels a byte.
+// Built without a contact address (the build setting PALVEX_CONTACT_MAIL), the form shows no
+// mail line and has no link.
+bool hasMailLine()
+{
+    return !rt::trimBlanks(M.CONTACT_MAIL_ADDRESS).empty();
+}
+
 bool inLink(int x, int y)
 {
+    if (!hasMailLine())
+        return false;
     const int w = (rt::lenB(M.CONTACT_MAIL_ADDRESS) + 7) * 7;
     return x > 24 && x < 24 + w && y > 92 && y < 108;
 }
@@ -177,6 +187,8 @@ void FORM4_START()
     // The mail link: "e-mail: " over the seven blanks in front of the address, underlined.
     p.setBold(false);
     p.setItalic(false);
+    if (!hasMailLine())
+        return;
     p.setFontSize(14);
     p.setTextColour(rt::colour::blue);
     p.text("       " + M.CONTACT_MAIL_ADDRESS, 24, 92);
@@ -228,7 +240,7 @@ void BUTTON22_ON()
     M.MAINFORM->setEnabled(true);
     raiseMainform();
     M.MAINFORM->minimise();
-    rt::shellOpen("readme.txt");   // the current folder is the program folder
+    openReadme();
 }
 
 // The form has no close box; should the desktop close it all the same, the main window must

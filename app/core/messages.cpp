@@ -1,8 +1,11 @@
 #include "app/core/messages.h"
 
+#include <filesystem>
+
 #include "runtime/error.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
+#include "runtime/system/system.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
@@ -20,6 +23,14 @@ void cantAccess(const std::string& again, rt::Form* owner)
 void tellCantAccessChoose(rt::Form* owner) { cantAccess("もう一度選択して下さい。", owner); }
 
 void tellCantAccessRun(rt::Form* owner) { cantAccess("もう一度実行して下さい。", owner); }
+
+void openReadme()
+{
+    // The current folder is the program folder, where the layout put readme.txt.
+    const std::string readme = (std::filesystem::current_path() / "readme.txt").string();
+    if (!rt::shellOpen(readme))
+        rt::msgBox("readme.txt を開けませんでした。", rt::MB_OK | rt::MB_ICONINFORMATION, "sorry  !");
+}
 
 int drugLineCount(const std::vector<std::string>& lines)
 {

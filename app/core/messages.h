@@ -29,6 +29,9 @@ bool refuseBlankLine(const std::vector<std::string>& lines, rt::Form* owner = nu
 
 // Writes a one-line settings file; when it cannot be written, shows the caller's own warning
 // and goes on, the value holding until the program ends.
+// Opens the program folder's readme.txt on the desktop; says so when it cannot.
+void openReadme();
+
 void writeSettingOrWarn(const std::string& file, std::string_view value, const std::string& text, int style,
                         const std::string& title, rt::Form* owner = nullptr);
 

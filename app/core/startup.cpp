@@ -1,5 +1,6 @@
 #include "app/core/startup.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <QSysInfo>
 
@@ -123,11 +124,20 @@ void RESIDUAL_DRUG_CAPTION()
     c.setText("保険薬局が調剤時に残薬を確認した場合の対応(特に指示がある場合は「レ」を記載すること。)");
 }
 
+std::string instanceMarkName()
+{
+    // Named after the executable, so other programs do not count, and after its folder: a
+    // program folder is one terminal (its user key, data root and options live there), so a
+    // second program folder on the same machine runs as another terminal.
+    const QByteArray folder = QByteArray::fromStdString(rt::programFolder());
+    const QByteArray tag = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16);
+    return "palvex-" + QString::fromStdString(rt::programBaseName()).toUpper().toStdString() + "-" +
+           tag.toStdString();
+}
+
 void SINGLE_INSTANCE_CHECK()
 {
-    // Named after the executable: a copy from another folder counts, other programs do not.
-    const std::string mark = QString::fromStdString(rt::programBaseName()).toUpper().toStdString();
-    if (rt::acquireInstanceMark("palvex-" + mark))
+    if (rt::acquireInstanceMark(instanceMarkName()))
         return;
     rt::pause(10);
     rt::msgBox("既に同じアプリケ－ションが起動されています。", rt::MB_OK | rt::MB_ICONINFORMATION,

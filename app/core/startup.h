@@ -1,6 +1,7 @@
 #pragma once
 // The main program from process start to its main loop.
 #include <memory>
+#include <string>
 
 #include "palvex/settings.h"
 
@@ -25,6 +26,8 @@ void PREPARE_MAINFORM_WINDOW();
 void MAKE_FOLDERS();
 void RESIDUAL_DRUG_CAPTION();
 void SINGLE_INSTANCE_CHECK();
+// The name of the mark SINGLE_INSTANCE_CHECK holds: one copy of this program per program folder.
+std::string instanceMarkName();
 void SETTLE_USER_KEY();
 
 // Steps 5-18: everything that prepares the main window (tests call it on a fresh form).

@@ -1,6 +1,5 @@
 #include "app/entry/body_options.h"
 
-#include <filesystem>
 #include <string>
 
 #include "app/core/mainform_start.h"
@@ -11,7 +10,6 @@
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/paint/picture.h"
-#include "runtime/system/system.h"
 
 namespace palvex {
 
@@ -56,9 +54,7 @@ void BUTTON72_ON()
         about->close();
     M.MAINFORM->setEnabled(true);
     M.MAINFORM->minimise();
-    const std::string readme = (std::filesystem::current_path() / "readme.txt").string();
-    if (!rt::shellOpen(readme))
-        rt::msgBox("readme.txt を開けませんでした。", rt::MB_OK | rt::MB_ICONINFORMATION, "sorry  !");
+    openReadme();
 }
 
 void EDIT64_SETFOCUS()

@@ -153,6 +153,17 @@ std::string privateRuntimeFolder()
 
 } // namespace
 
+void settleRuntimeFolder()
+{
+    if (const char* xdg = getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
+        return;
+    try {
+        setenv("XDG_RUNTIME_DIR", privateRuntimeFolder().c_str(), 1);
+    } catch (const Error&) {
+        // An unsafe folder: leave the variable unset, as it was.
+    }
+}
+
 bool acquireInstanceMark(const std::string& name)
 {
     const std::string path = privateRuntimeFolder() + "/" + name + ".lock";

@@ -45,4 +45,9 @@ void pauseMs(int ms);
 // elsewhere refuses the start.
 bool acquireInstanceMark(const std::string& name);
 
+// Before the application object: a session without XDG_RUNTIME_DIR (a login without a
+// session manager) gets the private folder the instance mark falls back to, so that Qt does
+// not warn at every start and the mark and Qt agree on one folder.
+void settleRuntimeFolder();
+
 } // namespace rt

@@ -82,5 +82,30 @@ TEST_F(ProgramFolder, BothReadmeButtonsOpenTheLaidOutFile)
     expectReadmeOpened(fromAbout, "Readme.txt");
 }
 
+// A desktop that cannot open the file (no xdg-open; here the headless platform opens
+// nothing): both buttons say so, with the same box.
+TEST_F(ProgramFolder, BothReadmeButtonsSayWhenTheDesktopCannotOpenIt)
+{
+    layOut();
+    runStart();
+    h.answer(rt::IDOK);
+    h.answer(rt::IDOK);
+    h.click(*M.BUTTON72);
+    h.runQueue();
+    h.click(*M.BUTTON25);
+    h.runQueue();
+    ASSERT_NE(aboutForm(), nullptr);
+    h.click(aboutForm()->control("BUTTON22"));
+    h.runQueue();
+
+    ASSERT_EQ(h.dialogs.shown.size(), 2u);
+    for (const auto& box : h.dialogs.shown) {
+        EXPECT_EQ(box.text, "readme.txt を開けませんでした。");
+        EXPECT_EQ(box.title, "sorry  !");
+    }
+    EXPECT_FALSE(aboutFormLoaded());
+    EXPECT_TRUE(M.MAINFORM->enabled());
+}
+
 } // namespace
 } // namespace palvex::test

@@ -378,6 +378,35 @@ TEST_F(Reset, AboutFormOpensFromButton25AndClosesBackToTheMainWindow)
     EXPECT_TRUE(M.MAINFORM->enabled());
 }
 
+// The mail line comes from the build's contact address: without one there is no line to read
+// and no link to press.
+TEST_F(Reset, AboutFormShowsTheMailLineOnlyWithAnAddress)
+{
+    useFixture();
+    runStart();
+    for (const char* address : {"", "  ", "support@example.jp"}) {
+        SCOPED_TRACE(address);
+        M.CONTACT_MAIL_ADDRESS = address;
+        h.click(*M.BUTTON25);
+        h.runQueue();
+        rt::Form* about = aboutForm();
+        ASSERT_NE(about, nullptr);
+        const bool shown = *address && *address != ' ';
+        EXPECT_EQ(any(h.picture(*about), 24, 92, 200, 106, isBlue), shown);
+        // A press on the address's place follows the link (which closes the form) only when
+        // there is one.
+        rt::postEvent("FORM4", "MOUSEDOWN", rt::EventArgs{60, 100, 1});
+        h.runQueue();
+        EXPECT_EQ(aboutFormLoaded(), !shown);
+        if (aboutFormLoaded()) {
+            h.click(aboutForm()->control("BUTTON24"));
+            h.runQueue();
+        }
+        ASSERT_FALSE(aboutFormLoaded());
+        M.MAINFORM->setEnabled(true);
+    }
+}
+
 TEST(AboutMail, SubjectAndBodyAreEncoded)
 {
     resetModule();

@@ -216,7 +216,7 @@ TEST_F(StartupTest, UnmakeableInstanceMarkNeitherRefusesNorResetsTheDataRoot)
 {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    const QString mark = "palvex-" + QString::fromStdString(rt::programBaseName()).toUpper() + ".lock";
+    const QString mark = QString::fromStdString(instanceMarkName()) + ".lock";
     ASSERT_TRUE(QDir(runtime.path()).mkdir(mark));
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
