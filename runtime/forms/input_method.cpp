@@ -1,11 +1,21 @@
 #include "runtime/forms/input_method.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QEventLoop>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <xcb/xcb.h>
 
 #include "runtime/forms/app_filter.h"
+#include "runtime/forms/form_impl.h"
+#include "runtime/forms/native_input.h"
 
 namespace rt {
 
@@ -53,5 +63,156 @@ bool refusesInputMethod(const QWidget* w)
 {
     return w && w->property(kRefused).toBool();
 }
+
+void prepareInputMethod()
+{
+    // fcitx5's and ibus's Qt input contexts; asynchronous, a key the input method passes on
+    // comes back after keys the loop took later.
+    for (const char* name : {"FCITX_QT_USE_SYNC", "IBUS_ENABLE_SYNC_MODE"})
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, "1");
+}
+
+namespace {
+
+// Marks, in the unused byte of a key event, the keys the hold sends back to the program.
+constexpr uint8_t kHandedBack = 0x5a;
+// A key handed back that never returns (its window went meanwhile) holds the loop no longer.
+constexpr int kHandBackBoundMs = 2000;
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool formWindow(xcb_window_t id)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
+        return w->internalWinId() == id && dynamic_cast<detail::FormWindow*>(w);
+    });
+}
+
+// Where a key goes back to: Qt gives it to its focus window anyway; the window it came for
+// only when none has the focus (and it still exists).
+xcb_window_t handBackTo(xcb_window_t came)
+{
+    if (QWindow* f = QGuiApplication::focusWindow(); f && f->handle())
+        return xcb_window_t(f->winId());
+    const QWindowList tops = QGuiApplication::topLevelWindows();
+    const bool alive = std::any_of(tops.begin(), tops.end(), [&](QWindow* w) {
+        return w->handle() && xcb_window_t(w->winId()) == came;
+    });
+    return alive ? came : 0;
+}
+
+struct HeldKey {
+    xcb_key_press_event_t ev;
+    bool press = false;
+    bool taken = false;
+    bool dropped = false;   // an auto-repeat's release: the key never came up
+};
+
+class KeyHold : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* ev = static_cast<xcb_generic_event_t*>(message);
+        const uint8_t kind = ev->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
+        if (ev->response_type & 0x80) {   // sent by a program, not typed
+            if (key->pad0 == kHandedBack && back_) {
+                back_ = false;
+                if (waiting_)
+                    waiting_->quit();
+            }
+            return false;
+        }
+        if (!formWindow(key->event))
+            return false;
+        hold(*key, kind == XCB_KEY_PRESS);
+        return true;
+    }
+
+private:
+    void hold(const xcb_key_press_event_t& k, bool press)
+    {
+        const std::shared_ptr<HeldKey> last = last_[k.detail].lock();
+        if (press && last && !last->taken) {
+            // A held key's repeats fold into its press still waiting.
+            if (last->press)
+                return;
+            if (last->ev.time == k.time) {
+                last->dropped = true;
+                if (const auto p = lastPress_[k.detail].lock(); p && !p->taken)
+                    return;
+            }
+        }
+        auto held = std::make_shared<HeldKey>();
+        held->ev = k;
+        held->press = press;
+        last_[k.detail] = held;
+        if (press)
+            lastPress_[k.detail] = held;
+        detail::holdNativeInput(k.time, press, [this, held] { handBack(*held); });
+    }
+
+    // Sends the key back to the program through the X server and waits until Qt has handled
+    // it: the platform input context sees it now, with the focus and the box's mode of now.
+    void handBack(HeldKey& h)
+    {
+        h.taken = true;
+        xcb_connection_t* c = connection();
+        const xcb_window_t to = c && !h.dropped ? handBackTo(h.ev.event) : 0;
+        if (!to)
+            return;
+        xcb_key_press_event_t e = h.ev;
+        e.event = to;
+        e.pad0 = kHandedBack;
+        xcb_send_event(c, false, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+        QEventLoop loop;
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bound.start(kHandBackBoundMs);
+        back_ = true;
+        waiting_ = &loop;
+        loop.exec();
+        waiting_ = nullptr;
+        back_ = false;
+        // What Qt made of it (a key event, or the input method's text) is delivered too.
+        QCoreApplication::processEvents();
+    }
+
+    std::map<uint8_t, std::weak_ptr<HeldKey>> last_, lastPress_;
+    bool back_ = false;
+    QEventLoop* waiting_ = nullptr;
+};
+
+} // namespace
+
+namespace detail {
+
+bool holdKeysBeforeInputMethod()
+{
+    static QCoreApplication* installedFor = nullptr;
+    if (!qApp)
+        return false;
+    if (installedFor == qApp)
+        return true;
+    if (QGuiApplication::platformName() != "xcb" || !connection())
+        return false;
+    qApp->installNativeEventFilter(new KeyHold);   // lives as long as the process
+    installedFor = qApp;
+    return true;
+}
+
+} // namespace detail
 
 } // namespace rt

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 class QWidget;
-// Keeps the desktop's input method out of a box. The input methods of Linux desktops ignore
-// input hints: the only thing they all obey is a focus object that refuses them.
+// Keeps the desktop's input method out of a box, and in step with the loop. The input methods
+// of Linux desktops ignore input hints: the only thing they all obey is a focus object that
+// refuses them.
 namespace rt {
 
 // Refuses the input method to the widget (true) or lets it in again (false), at once if the
@@ -9,5 +11,20 @@ namespace rt {
 void refuseInputMethod(QWidget* w, bool refuse);
 // Whether the widget refuses it.
 bool refusesInputMethod(const QWidget* w);
+
+// Before the application object exists: the input method answers each key before the next
+// one is handed to it, so that a key it passes on moves the focus before the next key is
+// taken (a setting the user made stands).
+void prepareInputMethod();
+
+namespace detail {
+
+// On the X window system the keys for a form's window are held before the platform input
+// context sees them, and handed back to the window system one by one as the loop takes them:
+// the input method sees each key with the focus and the input mode of that moment.
+// Installs that hold (once; nothing elsewhere) and says whether it is on.
+bool holdKeysBeforeInputMethod();
+
+} // namespace detail
 
 } // namespace rt
