@@ -11,14 +11,20 @@
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/event_core.h"
 #include "runtime/forms/form_impl.h"
+#include "runtime/forms/input_method.h"
+#include "runtime/forms/native_input.h"
 
 namespace rt::detail {
 
 namespace {
 
+// An event for a form's window, or input held before Qt saw it, handed back by `replay`.
 struct HeldInput {
     QPointer<QObject> target;
     std::unique_ptr<QEvent> ev;
+    std::function<void()> replay;
+    unsigned long time = 0;   // the window system's, for native input
+    bool stroke = false;
 };
 
 struct State {
@@ -58,6 +64,25 @@ bool isStroke(QEvent::Type t)
 
 constexpr size_t kHeldInputLimit = 4096;
 
+// Native input is held as the window system reads it, the rest only once Qt has made events of
+// what it read: an event goes before the native input that came after it.
+bool later(unsigned long a, unsigned long b)
+{
+    return int32_t(uint32_t(a) - uint32_t(b)) > 0;   // the window system's time wraps
+}
+
+size_t heldBefore(const QEvent* ev)
+{
+    const auto& in = st().input;
+    if (!ev->isInputEvent())
+        return in.size();
+    const unsigned long t = static_cast<const QInputEvent*>(ev)->timestamp();
+    size_t at = in.size();
+    while (at > 0 && in[at - 1].replay && later(in[at - 1].time, t))
+        --at;
+    return at;
+}
+
 void holdInput(QObject* target, QEvent* ev)
 {
     auto& in = st().input;
@@ -66,17 +91,22 @@ void holdInput(QObject* target, QEvent* ev)
         // A held key's repeats fold into the press still waiting, as the system counts them.
         const auto* k = static_cast<const QKeyEvent*>(ev);
         if (k->isAutoRepeat() && std::any_of(in.begin(), in.end(), [&](const HeldInput& h) {
-                return h.ev->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(h.ev.get())->key() == k->key();
+                return h.ev && h.ev->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(h.ev.get())->key() == k->key();
             }))
             return;
     }
-    if (type == QEvent::MouseMove && !in.empty() && in.back().ev->type() == QEvent::MouseMove &&
-        in.back().target == target) {
-        in.back().ev.reset(ev->clone());
+    const size_t at = heldBefore(ev);
+    if (type == QEvent::MouseMove && at > 0 && in[at - 1].ev && in[at - 1].ev->type() == QEvent::MouseMove &&
+        in[at - 1].target == target) {
+        in[at - 1].ev.reset(ev->clone());
         return;
     }
-    if (in.size() < kHeldInputLimit)
-        in.push_back({target, std::unique_ptr<QEvent>(ev->clone())});
+    if (in.size() < kHeldInputLimit) {
+        HeldInput h;
+        h.target = target;
+        h.ev.reset(ev->clone());
+        in.insert(in.begin() + std::ptrdiff_t(at), std::move(h));
+    }
 }
 
 bool ofForm(const QWindow* win)
@@ -99,8 +129,11 @@ public:
             return false;
         if (!ofForm(static_cast<QWindow*>(obj)))
             return false;
+        // Keys held before the input method have been taken already.
+        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && holdKeysBeforeInputMethod())
+            return false;
         const bool stroke = isStroke(ev->type());
-        if (s.feeding && s.input.empty() && (!stroke || s.strokes > 0)) {
+        if (s.feeding && heldBefore(ev) == 0 && (!stroke || s.strokes > 0)) {
             if (stroke)
                 --s.strokes;
             return false;
@@ -116,13 +149,18 @@ void feedHeldInput()
 {
     auto& s = st();
     while (!s.input.empty()) {
-        if (isStroke(s.input.front().ev->type())) {
+        const HeldInput& next = s.input.front();
+        if (next.replay ? next.stroke : isStroke(next.ev->type())) {
             if (s.strokes == 0)
                 return;
             --s.strokes;
         }
         HeldInput h = std::move(s.input.front());
         s.input.pop_front();
+        if (h.replay) {
+            h.replay();
+            continue;
+        }
         if (!h.target)
             continue;
         struct Replay {
@@ -136,7 +174,24 @@ void feedHeldInput()
 
 } // namespace
 
-void watchInput() { installAppFilter<InputFeed>(); }
+void watchInput()
+{
+    installAppFilter<InputFeed>();
+    holdKeysBeforeInputMethod();
+}
+
+void holdNativeInput(unsigned long time, bool stroke, std::function<void()> replay)
+{
+    auto& in = st().input;
+    if (in.size() < kHeldInputLimit) {
+        HeldInput h;
+        h.replay = std::move(replay);
+        h.time = time;
+        h.stroke = stroke;
+        in.push_back(std::move(h));
+    }
+    stir();
+}
 
 bool inputHeld()
 {
