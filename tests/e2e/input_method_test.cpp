@@ -209,7 +209,14 @@ protected:
 };
 
 // Form positions of the boxes used (a point inside each).
-constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500};
+constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
+              kEdit35[] = {183, 210}, kEdit110[] = {522, 265};
+
+// xdotool steps that move to a box of the main window and click it.
+QStringList clickAt(const int (&at)[2])
+{
+    return {"mousemove", QString::number(kClientX + at[0]), QString::number(kClientY + at[1]), "click", "1"};
+}
 
 TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneAction)
 {
@@ -247,6 +254,47 @@ TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneActio
     keys({"Return"});
     tap("F6", 150);
     EXPECT_EQ(focusedText(), "か就寝前");
+}
+
+// A step that pauses the loop (Down moves the focus, Backspace empties a box: 200 ms each),
+// then, within that pause, a click into another box and keys: each key reaches the input method
+// with the box the click gave the focus to, and in that box's mode. One batch of xdotool
+// steps, so that the click and the keys come while the loop pauses.
+TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
+{
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
+        << "the main program did not start";
+    QThread::msleep(3000);
+    click(kEdit33[0], kEdit33[1]);
+    keys({"ctrl+space"});
+    ASSERT_EQ(imState(), "2") << "anthy did not come on";
+
+    // Japanese on in the reading box; Down, and during its pause the patient ID (off).
+    click(kEdit71[0], kEdit71[1]);
+    xdo(QStringList{"keydown", "Down", "sleep", "0.08", "keyup", "Down"} + clickAt(kEdit31) +
+        QStringList{"type", "--delay", "30", "a123"});
+    QThread::msleep(1000);
+    EXPECT_EQ(focusedText(), "a123");
+
+    // A Backspace tap in a one-digit box, and during its pause the name box (on).
+    click(kEdit110[0], kEdit110[1]);
+    xdo(QStringList{"keydown", "BackSpace", "sleep", "0.08", "keyup", "BackSpace"} + clickAt(kEdit33) +
+        QStringList{"type", "--delay", "30", "yamada"});
+    QThread::msleep(1000);
+    keys({"Return"});
+    EXPECT_EQ(focusedText(), "やまだ");
+
+    // The same, typed fast on: converted and committed in the name box, Tab, the age.
+    click(kEdit110[0], kEdit110[1]);
+    xdo(QStringList{"keydown", "BackSpace", "sleep", "0.08", "keyup", "BackSpace"} + clickAt(kEdit33) +
+        QStringList{"key", "--delay", "5", "y", "a", "m", "a", "d", "a", "space", "Return", "Tab", "4", "2"});
+    QThread::msleep(1500);
+    EXPECT_EQ(focusedText(), "42");
+    click(kEdit33[0], kEdit33[1]);
+    EXPECT_EQ(focusedText(), "山田");
+    click(kEdit35[0], kEdit35[1]);
+    EXPECT_EQ(focusedText(), "42");
 }
 
 } // namespace
