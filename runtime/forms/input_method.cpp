@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <bitset>
 #include <map>
 #include <memory>
 #include <xcb/xcb.h>
@@ -75,8 +77,9 @@ void prepareInputMethod()
 
 namespace {
 
-// Marks, in the unused byte of a key event, the keys the hold sends back to the program.
-constexpr uint8_t kHandedBack = 0x5a;
+// Marks, in the unused byte of a key event, the keys the hold sends back to the program, with
+// a number of its own for each.
+constexpr uint8_t kHandedBack = 0x80;
 // A key handed back that never returns (its window went meanwhile) holds the loop no longer.
 constexpr int kHandBackBoundMs = 2000;
 
@@ -126,8 +129,8 @@ public:
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
         if (ev->response_type & 0x80) {   // sent by a program, not typed
-            if (key->pad0 == kHandedBack && back_) {
-                back_ = false;
+            if (key->pad0 & kHandedBack) {
+                back_.set(key->pad0 & 0x7f);
                 if (waiting_)
                     waiting_->quit();
             }
@@ -171,27 +174,35 @@ private:
         const xcb_window_t to = c && !h.dropped ? handBackTo(h.ev.event) : 0;
         if (!to)
             return;
+        const uint8_t number = uint8_t(next_++ & 0x7f);
+        back_.reset(number);
         xcb_key_press_event_t e = h.ev;
         e.event = to;
-        e.pad0 = kHandedBack;
+        e.pad0 = kHandedBack | number;
         xcb_send_event(c, false, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
         xcb_flush(c);
-        QEventLoop loop;
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-        bound.start(kHandBackBoundMs);
-        back_ = true;
-        waiting_ = &loop;
-        loop.exec();
-        waiting_ = nullptr;
-        back_ = false;
+        // A loop in between may hand back a key of its own: each waits for its own number.
+        QEventLoop* outer = waiting_;
+        const QDeadlineTimer deadline(kHandBackBoundMs);
+        while (!back_.test(number) && !deadline.hasExpired()) {
+            QEventLoop loop;
+            QTimer bound;
+            bound.setSingleShot(true);
+            QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+            bound.start(int(std::max<qint64>(1, deadline.remainingTime())));
+            waiting_ = &loop;
+            loop.exec();
+        }
+        waiting_ = outer;
+        if (outer)
+            outer->quit();   // its key may have come back meanwhile
         // What Qt made of it (a key event, or the input method's text) is delivered too.
         QCoreApplication::processEvents();
     }
 
     std::map<uint8_t, std::weak_ptr<HeldKey>> last_, lastPress_;
-    bool back_ = false;
+    std::bitset<128> back_;
+    unsigned next_ = 0;
     QEventLoop* waiting_ = nullptr;
 };
 
