@@ -113,6 +113,18 @@ void RecordFile::awaitRecord(long long n, bool takeLock)
     }
 }
 
+bool RecordFile::tryLock(long long n)
+{
+    if (fd_ < 0) throw Error(ERR_INVALID_CALL, path_ + ": file is closed");
+    struct flock fl = recordRange(F_WRLCK, offset(n), length_);
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+        locked_.insert(n);
+        return true;
+    }
+    if (errno != EAGAIN && errno != EACCES) throwFileError(errno, path_);
+    return false;
+}
+
 std::string RecordFile::read(long long n)
 {
     long long at = offset(n);
