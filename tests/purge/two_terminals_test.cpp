@@ -261,6 +261,8 @@ TEST_F(TwoTerminalsDeleting, EveryConfirmedDeletionIsDoneOrNamed)
             const std::string stem = stemOf(t, round);
             EXPECT_TRUE(setGone(stem) || r.told) << t << ": " << stem << " is still there and not named";
             EXPECT_FALSE(setGone(stem) && r.told) << t << ": " << stem << " is gone but named";
+            // With a working PURGEX, waiting for the other terminal's turn loses nothing.
+            EXPECT_TRUE(setGone(stem)) << t << ": " << stem;
         }
         if (std::llabs(ra.at(round).clicked - rb.at(round).clicked) < 50000)
             ++together;
