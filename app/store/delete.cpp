@@ -1,5 +1,7 @@
 #include "app/store/delete.h"
 
+#include <optional>
+
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/entry/body_marks.h"
@@ -10,6 +12,7 @@
 #include "purge/cleanup_marker.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
+#include "runtime/files/record_file.h"
 #include "runtime/files/text_file.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -26,6 +29,14 @@ constexpr int kInfo = rt::MB_OK | rt::MB_ICONINFORMATION;
 // Emptied after a deletion: the search boxes, the hidden address box and the file-name cell.
 constexpr const char* kEmptiedBoxes[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88", "EDIT89", "EDIT92"};
 constexpr const char* kCriteriaBoxes[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85", "EDIT88"};
+
+// The terminals' turn at the hand-over: record 1 of this file, locked from the write of
+// DELETE_1 until PURGEX has ended. DELETE_1 itself cannot carry the lock, PURGEX deletes it.
+constexpr const char* kDeletionTurn = "DEF_DATA\\DELETE_1.LCK";
+
+constexpr int kTurnPoll = 50;
+int purgeLimitMs = PURGE_LIMIT_MS;
+int turnWaitMs = DELETION_TURN_WAIT_MS;
 
 std::function<void()>& purgeStarterOverride()
 {
@@ -44,7 +55,42 @@ void startPurge()
     if (purgeStarterOverride())
         purgeStarterOverride()();
     else
-        rt::startProgram("PURGEX", true);
+        rt::runProgram("PURGEX", purgeLimitMs);   // one ended on the way leaves its files, named afterwards
+}
+
+// This terminal's turn, once no other terminal holds it; nothing when the wait runs out. The
+// windows keep their paint meanwhile.
+std::optional<rt::RecordFile> awaitTurn()
+{
+    rt::RecordFile turn(dataPath(kDeletionTurn), rt::RecordFile::Mode::Create, 1);
+    for (int waited = 0; !turn.tryLock(1); waited += kTurnPoll) {
+        if (waited >= turnWaitMs)
+            return std::nullopt;
+        rt::pause(kTurnPoll);
+    }
+    return turn;
+}
+
+// The prescription's files that are still there: its own and its companions.
+std::vector<std::string> filesLeft(const std::string& storedFilePath)
+{
+    const CompanionPaths c = companionPaths(storedFilePath);
+    std::vector<std::string> left;
+    for (const std::string& path : {storedFilePath, c.extras, c.noChange, c.patientWish, c.refill})
+        if (rt::fileExists(path))
+            left.push_back(rt::fileNameOf(path));
+    return left;
+}
+
+// A deletion that did not delete everything: the files still there, by name.
+void tellNotDeleted(const std::vector<std::string>& names, rt::Form& f)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "「　" + name + "　」\r\n";
+    text += "\r\nこのファイルを削除できませんでした。" + std::string(9, ' ') + "\r\n\r\n" + "もう一度実行して下さい。" +
+            std::string(9, ' ');
+    rt::msgBox(text, rt::MB_OK | rt::MB_ICONEXCLAMATION, "NOT DELETED !", &f);
 }
 
 bool openFolder(const std::string& folder)
@@ -106,16 +152,30 @@ void setFolderOpener(std::function<bool(const std::string&)> opener)
     folderOpenerOverride() = std::move(opener);
 }
 
-void HAND_OVER_TO_PURGEX(const std::string& storedFilePath)
+void setDeletionWaits(int purgeLimit, int turnWait)
 {
-    const bool listed = trapped([&] { rt::writeItemLines(dataPath("DEF_DATA\\DELETE_1"), {{storedFilePath}}); });
-    trapped([] { rt::pause(20); });
-    trapped([] {
-        rt::clearClipboard();
-        rt::setClipboardText(CLEANUP_MARKER);
-    });
-    if (listed)
-        trapped(startPurge);
+    purgeLimitMs = purgeLimit > 0 ? purgeLimit : PURGE_LIMIT_MS;
+    turnWaitMs = turnWait > 0 ? turnWait : DELETION_TURN_WAIT_MS;
+}
+
+std::vector<std::string> HAND_OVER_TO_PURGEX(const std::string& storedFilePath)
+{
+    std::optional<rt::RecordFile> turn;
+    trapped([&] { turn = awaitTurn(); });
+    if (turn) {
+        const bool listed = trapped([&] { rt::writeItemLines(dataPath("DEF_DATA\\DELETE_1"), {{storedFilePath}}); });
+        trapped([] { rt::pause(20); });
+        trapped([] {
+            rt::clearClipboard();
+            rt::setClipboardText(CLEANUP_MARKER);
+        });
+        if (listed)
+            trapped(startPurge);
+    }
+    // Looked at before the turn passes on, so no later save of the same name is taken for it.
+    std::vector<std::string> left;
+    trapped([&] { left = filesLeft(storedFilePath); });
+    return left;
 }
 
 void BUTTON29_ON()
@@ -147,7 +207,9 @@ void BUTTON29_ON()
     }
     if (storedFileOfDataRoot(path)) {
         M.CHANGE_COUNT = 0;
-        HAND_OVER_TO_PURGEX(path);
+        const std::vector<std::string> left = HAND_OVER_TO_PURGEX(path);
+        if (!left.empty())
+            trapped([&] { tellNotDeleted(left, f); });
         showAfterDeletion(f);
     }
     f.setEnabled(true);

@@ -190,35 +190,22 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
     }
 }
 
-bool writePrescription(const std::string& path, const PrescriptionValues& v)
+// The prescription and its companions as one set: all five are stored, or a failure leaves
+// what was there before (nothing for a new name) and the form stays for another try.
+bool writePrescription(const std::string& path, PrescriptionValues& v)
 {
+    rt::skipError([&] { readMarkValues(v); });
+    rt::skipError([&] { readRefillValues(v); });
     try {
         if (path.empty())
             throw rt::Error(rt::ERR_PATH, "no file name inside SYO_DATA");
-        writeStoredPrescription(path, storedLines(v));
+        writeStoredSet(path, {storedLines(v), extrasItems(v), v.noChangeMarks, v.patientWishMarks, refillItems(v)});
         return true;
     } catch (const rt::Error&) {
         tellCantAccessRun();
         focusMainform();
         return false;
     }
-}
-
-// Each companion on its own, so one that fails keeps none of the others from being written.
-// False when one could not be written: it is then missing, or still holds an earlier save's
-// marks or status, and the form must not be cleared as if all were stored.
-bool writeCompanions(const std::string& storedFile, PrescriptionValues& v)
-{
-    const CompanionPaths c = companionPaths(storedFile);
-    bool written = true;
-    const auto write = [&](const std::function<void()>& fn) { written = rt::skipError(fn) && written; };
-    write([&] { writeExtras(c.extras, extrasItems(v)); });
-    rt::skipError([&] { readMarkValues(v); });
-    write([&] { writeMarks(c.noChange, v.noChangeMarks); });
-    write([&] { writeMarks(c.patientWish, v.patientWishMarks); });
-    rt::skipError([&] { readRefillValues(v); });
-    write([&] { writeRefill(c.refill, refillItems(v)); });
-    return written;
 }
 
 void SAVE()
@@ -244,12 +231,6 @@ void SAVE()
     rt::skipError(refillFileList);
     rt::pause(20);
     M.EDIT66->setText(rt::fileNameOf(*path));
-    if (!writeCompanions(*path, v)) {
-        // The form stays, with EDIT66 naming the stored file, so the next save writes it again.
-        tellCantAccessRun();
-        focusMainform();
-        return;
-    }
 
     focusMainform();
     M.CHANGE_COUNT = 0;

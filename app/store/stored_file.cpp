@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -232,26 +233,84 @@ RefillItems refillItems(const PrescriptionValues& v)
 
 // ---- Files ----------------------------------------------------------------------------------
 
-void writeStoredPrescription(const std::string& path, const std::vector<std::string>& lines)
+namespace {
+
+// A short dot name in the target's folder: folder listings leave it out, and a long patient
+// name still fits.
+std::string tempBeside(const std::string& target)
 {
-    namespace fs = std::filesystem;
+    static unsigned serial = 0;
+    return (std::filesystem::path(target).parent_path() /
+            (tempPrefix() + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp"))
+        .string();
+}
+
+void writeLinesOf(const std::string& path, const std::vector<std::string>& lines)
+{
     std::vector<std::string> clean;
     clean.reserve(lines.size());
     for (const auto& line : lines)
         clean.push_back(rt::withoutLineBreaks(line));
+    rt::writeLines(path, clean);
+}
 
-    // A short dot name: folder listings leave it out, and a long patient name still fits.
-    static unsigned serial = 0;
-    const std::string temp = (fs::path(path).parent_path() /
-                              (tempPrefix() + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp"))
-                                 .string();
+void moveInPlace(const std::string& temp, const std::string& target)
+{
+    if (std::rename(temp.c_str(), target.c_str()) != 0)
+        rt::throwFileError(errno, target);
+}
+
+} // namespace
+
+void writeStoredPrescription(const std::string& path, const std::vector<std::string>& lines)
+{
+    const std::string temp = tempBeside(path);
     try {
-        rt::writeLines(temp, clean);
+        writeLinesOf(temp, lines);
         syncFile(temp);
-        if (std::rename(temp.c_str(), path.c_str()) != 0)
-            rt::throwFileError(errno, path);
+        moveInPlace(temp, path);
     } catch (...) {
         std::remove(temp.c_str());
+        throw;
+    }
+}
+
+void writeStoredSet(const std::string& path, const StoredSet& set)
+{
+    struct Part {
+        std::string target;
+        std::function<void(const std::string&)> write;
+        std::string temp;   // while it is not moved in place
+    };
+    const CompanionPaths c = companionPaths(path);
+    std::vector<Part> parts = {
+        {c.extras, [&](const std::string& p) { writeExtras(p, set.extras); }, {}},
+        {c.noChange, [&](const std::string& p) { writeMarks(p, set.noChangeMarks); }, {}},
+        {c.patientWish, [&](const std::string& p) { writeMarks(p, set.patientWishMarks); }, {}},
+        {c.refill, [&](const std::string& p) { writeRefill(p, set.refill); }, {}},
+        {path, [&](const std::string& p) { writeLinesOf(p, set.lines); }, {}},
+    };
+    const bool overwrite = rt::fileExists(path);
+    std::vector<std::string> moved;
+    try {
+        for (Part& part : parts) {
+            part.temp = tempBeside(part.target);
+            part.write(part.temp);
+            syncFile(part.temp);
+        }
+        for (Part& part : parts) {
+            moveInPlace(part.temp, part.target);
+            part.temp.clear();
+            moved.push_back(part.target);
+        }
+    } catch (...) {
+        for (const Part& part : parts)
+            if (!part.temp.empty())
+                std::remove(part.temp.c_str());
+        // Only the prescription's own move lists it: companions moved before it are taken back.
+        if (!overwrite)
+            for (const std::string& target : moved)
+                std::remove(target.c_str());
         throw;
     }
 }
@@ -260,17 +319,19 @@ void removeStaleSaveFiles()
 {
     namespace fs = std::filesystem;
     const std::string prefix = tempPrefix();
-    std::error_code ec;
-    for (fs::directory_iterator it(dataPath("SYO_DATA\\"), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0)
-            continue;
-        const std::optional<pid_t> pid = tempOwner(name.substr(prefix.size()));
-        std::error_code typeError;
-        if (!pid || processAlive(*pid) || !it->is_regular_file(typeError) || it->is_symlink(typeError))
-            continue;
-        std::error_code removeError;
-        fs::remove(it->path(), removeError);   // another terminal of this host may have taken it
+    for (const char* folder : {"SYO_DATA\\", "SYO_DATA\\TUIK_DATA\\"}) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dataPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            const std::optional<pid_t> pid = tempOwner(name.substr(prefix.size()));
+            std::error_code typeError;
+            if (!pid || processAlive(*pid) || !it->is_regular_file(typeError) || it->is_symlink(typeError))
+                continue;
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);   // another terminal of this host may have taken it
+        }
     }
 }
 

@@ -150,8 +150,25 @@ RefillItems refillItems(const PrescriptionValues& v);
 // temporary name carries this host's name and this process's id.
 void writeStoredPrescription(const std::string& path, const std::vector<std::string>& lines);
 
-// Removes this host's temporary save files of SYO_DATA whose process has ended (a save cut
-// short by a crash or a power cut). Those of other hosts and of running processes stay.
+// The five files of one save.
+struct StoredSet {
+    std::vector<std::string> lines;         // the prescription, as storedLines gives them
+    ExtrasItems extras;
+    std::vector<bool> noChangeMarks;        // .galv
+    std::vector<bool> patientWishMarks;     // .kalv
+    RefillItems refill;
+};
+
+// Writes the prescription and its four companions as temporary files beside their names and
+// moves them in place only when all five are written: the companions first, the prescription
+// last, so that no terminal lists a prescription whose companions are not all there. On a
+// failure nothing of this save stays: its temporary files go, and so do the companions
+// already moved for a prescription that was not there before; an overwrite keeps the old files.
+void writeStoredSet(const std::string& path, const StoredSet& set);
+
+// Removes this host's temporary save files of SYO_DATA and SYO_DATA\TUIK_DATA whose process
+// has ended (a save cut short by a crash or a power cut). Those of other hosts and of running
+// processes stay.
 void removeStaleSaveFiles();
 
 // The lines as read (a bare LF also ends a line); fewer than 46 when the file is short.

@@ -113,6 +113,18 @@ void RecordFile::awaitRecord(long long n, bool takeLock)
     }
 }
 
+bool RecordFile::tryLock(long long n)
+{
+    if (fd_ < 0) throw Error(ERR_INVALID_CALL, path_ + ": file is closed");
+    struct flock fl = recordRange(F_WRLCK, offset(n), length_);
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+        locked_.insert(n);
+        return true;
+    }
+    if (errno != EAGAIN && errno != EACCES) throwFileError(errno, path_);
+    return false;
+}
+
 std::string RecordFile::read(long long n)
 {
     long long at = offset(n);
@@ -142,7 +154,7 @@ void RecordFile::write(long long n, std::string_view bytes)
     buf.resize(length_, '\0');
     size_t done = 0;
     while (done < buf.size()) {
-        ssize_t r = ::pwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<long long>(done));
+        ssize_t r = roomedPwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<long long>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) throwFileError(errno, path_);
         done += static_cast<size_t>(r);

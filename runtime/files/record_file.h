@@ -38,6 +38,11 @@ public:
     // bytes are written.
     void write(long long n, std::string_view bytes);
 
+    // Locks record n for this opener when no other opener holds a lock on it, at once, without
+    // reading it (the file need not hold it); false when another does. Held until close(),
+    // and never longer than the process.
+    bool tryLock(long long n);
+
     // Releases every lock of this opener and closes the file.
     void close();
 

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -96,27 +97,49 @@ int displayHeight()
     return s ? s->geometry().height() : 0;
 }
 
-void startProgram(const std::string& bareName, bool wait)
+namespace {
+
+QString programPath(const std::string& bareName)
 {
     const QString path = QString::fromStdString(programFolder() + "/" + bareName);
     if (!QFileInfo(path).isExecutable())
         throw Error(ERR_FILE_NOT_FOUND, "program not found: " + bareName);
-    const QString dir = QString::fromStdString(programFolder());
-    if (!wait) {
-        if (!QProcess::startDetached(path, {}, dir))
-            throw Error(ERR_FILE_NOT_FOUND, "cannot start " + bareName);
+    return path;
+}
+
+} // namespace
+
+void startProgram(const std::string& bareName, bool wait)
+{
+    if (wait) {
+        runProgram(bareName, -1);
         return;
     }
+    if (!QProcess::startDetached(programPath(bareName), {}, QString::fromStdString(programFolder())))
+        throw Error(ERR_FILE_NOT_FOUND, "cannot start " + bareName);
+}
+
+bool runProgram(const std::string& bareName, int limitMs)
+{
     QProcess p;
-    p.setWorkingDirectory(dir);
+    p.setWorkingDirectory(QString::fromStdString(programFolder()));
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(path, {});
+    p.start(programPath(bareName), {});
     if (!p.waitForStarted())
         throw Error(ERR_FILE_NOT_FOUND, "cannot start " + bareName);
     // Window-system events go on meanwhile (no user input, no procedure): the windows keep
     // their paint, and on X11 the started program can take the clipboard text left for it.
-    while (!p.waitForFinished(20))
+    QElapsedTimer waited;
+    waited.start();
+    while (!p.waitForFinished(20)) {
+        if (limitMs >= 0 && waited.elapsed() >= limitMs) {
+            p.kill();
+            p.waitForFinished(5000);
+            return false;
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
 }
 
 bool shellOpen(const std::string& target)

@@ -31,6 +31,9 @@ int displayHeight();
 // Starts a program of the program folder by its bare name. Waiting runs no procedure and
 // takes no user input, but window-system events (paint, clipboard requests) are served. A program that is not there throws Error(ERR_FILE_NOT_FOUND).
 void startProgram(const std::string& bareName, bool wait);
+// Starts it and waits as above, at most `limitMs`: a program still running then is ended.
+// False when it had to be ended.
+bool runProgram(const std::string& bareName, int limitMs);
 
 // Opens a file, folder or URL (mailto:) with the desktop's own program.
 bool shellOpen(const std::string& target);

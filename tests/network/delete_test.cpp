@@ -1,5 +1,6 @@
 // FORM5's delete button handing the stored prescription to the clean-up (run here in this
 // process, so the clipboard is shared), and the folder view.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -9,6 +10,7 @@
 #include "app/store/file_list_row.h"
 #include "purge/cleanup_marker.h"
 #include "purge/purge.h"
+#include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
 #include "runtime/system/clipboard.h"
 #include "runtime/text/text.h"
@@ -210,12 +212,19 @@ TEST_F(DeleteTest, RefusalsStartNothingAndWriteNothing)
 
 TEST_F(DeleteTest, FailedHandOversLeaveTheStoredFile)
 {
-    // The clean-up program is missing: no message, the list stays with the path.
+    // The clean-up program is missing: the files still there are named, the list stays with the path.
     setPurgeStarter([] { throw rt::Error(rt::ERR_FILE_NOT_FOUND, "PURGEX"); });
     list().setListIndex(rowOf(kName));
     h.answer(rt::IDYES);
+    h.answer(rt::IDOK);
     pressDelete();
-    EXPECT_EQ(h.dialogs.shown.size(), 1u);
+    ASSERT_EQ(h.dialogs.shown.size(), 2u);
+    EXPECT_EQ(h.dialogs.shown[1].title, "NOT DELETED !");
+    EXPECT_EQ(h.dialogs.shown[1].style, rt::MB_OK | rt::MB_ICONEXCLAMATION);
+    EXPECT_EQ(h.dialogs.shown[1].text, "「　" + kName + "　」\r\n「　" + kStem + ".talv　」\r\n「　" + kStem +
+                                           ".galv　」\r\n「　" + kStem + ".kalv　」\r\n「　" + kStem +
+                                           ".salv　」\r\n\r\nこのファイルを削除できませんでした。" +
+                                           std::string(9, ' ') + "\r\n\r\nもう一度実行して下さい。" + std::string(9, ' '));
     EXPECT_TRUE(storedSetPresent());
     EXPECT_EQ(bytes("DEF_DATA/DELETE_1"), rt::toSjis("\"SYO_DATA/" + kName + "\"\r\n"));
     EXPECT_NE(rowOf(kName), -1);
@@ -229,10 +238,43 @@ TEST_F(DeleteTest, FailedHandOversLeaveTheStoredFile)
     setPurgeStarter([&] { ++starts; });
     list().setListIndex(rowOf(kName));
     h.answer(rt::IDYES);
+    h.answer(rt::IDOK);
     pressDelete();
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(storedSetPresent());
+    EXPECT_EQ(h.dialogs.titles().back(), "NOT DELETED !");
     EXPECT_TRUE(form5().enabled());
+}
+
+// Another terminal's deletion holds the turn: this one waits, within its bound, and then
+// names the file rather than overwrite the other's hand-over.
+TEST_F(DeleteTest, ATurnHeldElsewhereIsWaitedForWithinItsBound)
+{
+    setDeletionWaits(0, 600);
+    rt::RecordFile other("DEF_DATA/DELETE_1.LCK", rt::RecordFile::Mode::Create, 1);
+    ASSERT_TRUE(other.tryLock(1));
+    writeBytes("DEF_DATA/DELETE_1", rt::toSjis("\"SYO_DATA/2024_06_03_鈴木　一郎.palv\"\r\n"));
+    list().setListIndex(rowOf(kName));
+    h.answer(rt::IDYES);
+    h.answer(rt::IDOK);
+    pressDelete();
+    setDeletionWaits(0, 0);
+    EXPECT_EQ(purgeRuns, 0);
+    EXPECT_EQ(bytes("DEF_DATA/DELETE_1"), rt::toSjis("\"SYO_DATA/2024_06_03_鈴木　一郎.palv\"\r\n"));
+    EXPECT_TRUE(storedSetPresent());
+    ASSERT_EQ(h.dialogs.titles(), (std::vector<std::string>{"院外処方箋ファイルの削除", "NOT DELETED !"}));
+    EXPECT_EQ(h.dialogs.shown[1].text.rfind("「　" + kName + "　」\r\n", 0), 0u);
+    EXPECT_GE(std::count(h.pauses.begin(), h.pauses.end(), 50), 600 / 50);
+
+    // Once the other's turn is over, the deletion goes through.
+    other.close();
+    h.dialogs.shown.clear();
+    list().setListIndex(rowOf(kName));
+    h.answer(rt::IDYES);
+    pressDelete();
+    EXPECT_EQ(purgeRuns, 1);
+    EXPECT_FALSE(fs::exists("SYO_DATA/" + kName));
+    EXPECT_EQ(h.dialogs.titles(), std::vector<std::string>{"院外処方箋ファイルの削除"});
 }
 
 TEST_F(DeleteTest, FolderViewOpensTheStoredFolderAndEndsTheProgram)

@@ -57,14 +57,13 @@ TEST_F(SaveMends, StoredFileThatCannotBeWrittenKeepsTheForm)
     EXPECT_EQ(bytes("USERS/職員_PC1"), lockBefore);
 }
 
-// A companion that cannot be written would lose the marks or the status, or leave those of an
-// earlier save beside the new lines: the save says so and keeps the form for another try.
-TEST_F(SaveMends, CompanionThatCannotBeWrittenKeepsTheForm)
+// A companion that cannot be written would lose the marks or the status: the save says so,
+// leaves no file of the new prescription behind (none to be listed) and keeps the form.
+TEST_F(SaveMends, CompanionThatCannotBeWrittenLeavesNothingAndKeepsTheForm)
 {
     const char* const exts[] = {".talv", ".galv", ".kalv", ".salv"};
     for (const char* blocked : exts) {
         SCOPED_TRACE(blocked);
-        fs::remove("SYO_DATA/" + kStem + ".palv");
         for (const char* ext : exts)
             fs::remove_all("SYO_DATA/TUIK_DATA/" + kStem + ext);
         fs::create_directories("SYO_DATA/TUIK_DATA/" + kStem + blocked);
@@ -81,10 +80,10 @@ TEST_F(SaveMends, CompanionThatCannotBeWrittenKeepsTheForm)
 
         ASSERT_EQ(titlesShown(), (std::vector<std::string>{"保存", "SORRY  !"}));
         EXPECT_EQ(h.dialogs.shown[1].text.rfind("Can't access  !", 0), 0u);
-        EXPECT_EQ(readStoredPrescription("SYO_DATA/" + kStem + ".palv").at(4), "山田　太郎");
-        for (const char* ext : exts)
-            EXPECT_EQ(fs::is_regular_file("SYO_DATA/TUIK_DATA/" + kStem + ext), ext != blocked) << ext;
-        EXPECT_EQ(M.EDIT66->text(), kStem + ".palv");
+        EXPECT_TRUE(storedNames().empty());
+        EXPECT_EQ(companionNames(), std::vector<std::string>{});
+        EXPECT_EQ(M.LIST2->count(), 0);
+        EXPECT_EQ(M.EDIT66->text(), "");
         EXPECT_EQ(M.CHANGE_COUNT, 5);
         EXPECT_EQ(M.EDIT33->text(), "山田　太郎");
     }

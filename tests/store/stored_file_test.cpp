@@ -401,16 +401,22 @@ TEST_F(StoredFile, StaleTemporaryFilesOfThisHostGo)
         own + ended + "-1.tmp.bak", own + ended + ".tmp", own + "x-1.tmp",
         "2024_05_01_山田.palv",
     };
+    // The companions' temporary files lie in TUIK_DATA.
+    const fs::path companions = folder / "TUIK_DATA";
+    fs::create_directories(companions);
     for (const auto& names : {gone, kept})
         for (const std::string& name : names)
-            std::ofstream(folder / name, std::ios::binary) << "x";
+            for (const fs::path& f : {folder, companions})
+                std::ofstream(f / name, std::ios::binary) << "x";
     fs::create_directory(folder / (own + ended + "-2.tmp"));
 
     removeStaleSaveFiles();
-    for (const std::string& name : gone)
-        EXPECT_FALSE(fs::exists(folder / name)) << name;
-    for (const std::string& name : kept)
-        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (const fs::path& f : {folder, companions}) {
+        for (const std::string& name : gone)
+            EXPECT_FALSE(fs::exists(f / name)) << f << name;
+        for (const std::string& name : kept)
+            EXPECT_TRUE(fs::exists(f / name)) << f << name;
+    }
     EXPECT_TRUE(fs::is_directory(folder / (own + ended + "-2.tmp")));
     EXPECT_TRUE(fs::is_directory(folder / "TUIK_DATA"));
 }
