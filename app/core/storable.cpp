@@ -29,6 +29,20 @@ bool refuseUnstorable(const std::vector<NamedBox>& boxes, rt::Form* owner)
     return false;
 }
 
+bool refuseTooLong(const std::vector<NamedBox>& boxes, int limit, rt::Form* owner)
+{
+    for (const NamedBox& b : boxes) {
+        if (!b.box || rt::lenB(rt::trimBlanks(b.box->text())) <= limit)
+            continue;
+        rt::msgBox("「" + b.label + "」が長すぎます。   \r\n\r\n" + "全角" + std::to_string(limit / 2) + "文字（半角" +
+                       std::to_string(limit) + "文字）以内で入力して下さい。   ",
+                   rt::MB_OK | rt::MB_ICONINFORMATION, "長すぎる入力", owner);
+        rt::skipError([&] { b.box->setFocus(); });
+        return true;
+    }
+    return false;
+}
+
 void tellUnread(const std::string& path, rt::Form* owner)
 {
     rt::msgBox("「" + path + "」を読み込めませんでした。   \r\n\r\n" +

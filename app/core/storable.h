@@ -24,6 +24,11 @@ bool refuseUnstorable(const std::vector<NamedBox>& boxes, rt::Form* owner = null
 // The same for a value typed into an input box, named by `label`.
 bool refuseUnstorableText(const std::string& text, const std::string& label, rt::Form* owner = nullptr);
 
+// The first box whose text, trimmed, is longer than `limit` Shift-JIS bytes: a message naming
+// the box and the limit, and the focus on that box. True when one was found (nothing may be
+// written).
+bool refuseTooLong(const std::vector<NamedBox>& boxes, int limit, rt::Form* owner = nullptr);
+
 // Runs `write`, which writes `path`. When it fails, a message names the file (for a file whose
 // last read failed: that it was left as it is) and false comes back; nothing else is undone.
 // The message that `path` could not be read and so was left as it is.

@@ -2,6 +2,7 @@
 // 600-byte record per doctor in DEF_DATA\MAYAKU_BB, tied to the doctor list by position.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
@@ -30,6 +31,8 @@ constexpr rt::Field LICENCE_FIELD{100, 100};
 constexpr rt::Field EXPIRY_FIELD{200, 100};
 constexpr rt::Field SPARE_FIELD{300, 100};
 constexpr int BLANK_RECORDS = 100;
+// What a list row shows of a licence number and of an expiry, and so what OK keeps.
+constexpr int ROW_KEEPS = 24;
 
 rt::Form& F14() { return *form14(); }
 Control& C(const char* name) { return F14().control(name); }
@@ -40,7 +43,7 @@ std::string licencePath() { return dataPath("DEF_DATA\\MAYAKU_BB"); }
 std::string licenceRow(const std::string& record)
 {
     return " " + rt::padRightB(rt::fieldValue(record, NAME_FIELD), 22) + "   " +
-           rt::padRightB(rt::fieldValue(record, LICENCE_FIELD), 24) + "   " + rt::fieldValue(record, EXPIRY_FIELD);
+           rt::padRightB(rt::fieldValue(record, LICENCE_FIELD), ROW_KEEPS) + "   " + rt::fieldValue(record, EXPIRY_FIELD);
 }
 
 // The doctor list into DOCTOR_LINES and DOCTOR_COUNT (DOCTOR_NAMES too when asked).
@@ -209,8 +212,9 @@ void BUTTON148_ON()
         C("EDIT168").setText("");
         return;
     }
-    if (refuseUnstorable({{&C("EDIT168"), "麻薬施用者免許番号"}, {&C("EDIT170"), "有効期限"}}, &F14()) ||
-        !licenceFileWritable())
+    // Longer than the row shows, OK would later cut it without a word.
+    const std::vector<NamedBox> boxes{{&C("EDIT168"), "麻薬施用者免許番号"}, {&C("EDIT170"), "有効期限"}};
+    if (refuseUnstorable(boxes, &F14()) || refuseTooLong(boxes, ROW_KEEPS, &F14()) || !licenceFileWritable())
         return;
     if (rt::fileExists(licencePath())) {
         RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);
@@ -266,10 +270,10 @@ void BUTTON146_ON()
         for (long long n = 1; n <= records; ++n) {
             std::string record = f.read(n);
             const std::string row = list.itemText(int(n - 1));
-            const std::string licence = rt::trimBlanks(rt::midB(row, 27, 24));
+            const std::string licence = rt::trimBlanks(rt::midB(row, 27, ROW_KEEPS));
             rt::putField(record, NAME_FIELD, rt::trimBlanks(rt::midB(row, 1, 24)));
             rt::putField(record, LICENCE_FIELD, licence);
-            rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(rt::midB(row, 54, 24)));
+            rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(rt::midB(row, 54, ROW_KEEPS)));
             rt::putField(record, SPARE_FIELD, "");
             if (n <= LIST_LINES_MAX)
                 M.NARCOTIC_LICENCE_NOS[n] = licence;

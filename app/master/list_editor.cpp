@@ -1,5 +1,7 @@
 // FORM2, the editor of the department and insurance-doctor lists: opening from the main
 // window, set-up, register, pick, delete, default marking, OK and cancel.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "app/master/clinic_master.h"
 #include "app/master/master_forms.h"
 #include "runtime/files/folder.h"
+#include "runtime/error.h"
 #include "runtime/files/list_file.h"
+#include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -57,13 +61,7 @@ std::string storableName(const std::string& text)
     return rt::trimBlanks(out);
 }
 
-// False, with the file named, when the list could not be written (or was not read).
-bool writeList(const std::vector<std::string>& items)
-{
-    const std::string path = current().listPath;
-    return writtenOrTold(path, [&] { rt::writeListFile(path, items); }, &F2());
-}
-
+// False, with the file named, when the default could not be written.
 bool writeDefault(int index)
 {
     const std::string path = current().defaultPath;
@@ -218,6 +216,71 @@ void FORM2_START()
     C("EDIT55").setFocus();
 }
 
+// ---- Changing the list file ---------------------------------------------------------------
+
+// What a change of the list file came to.
+enum class Change { Written, Gone, Missing, Failed };
+
+// The lines to write, or nullopt when the item the change acts on is no longer there.
+using LinesChange = std::function<std::optional<std::vector<std::string>>(std::vector<std::string>&)>;
+
+// Reads the list file again and writes what `change` makes of its lines, holding the file so
+// that no other terminal's change comes between the read and the write. `beforeWrite` (the
+// deletion's default) runs under the same hold. A failure is told after the hold is let go.
+Change changeListFile(bool createMissing, const LinesChange& change, const std::function<bool()>& beforeWrite = {})
+{
+    const ListTables t = current();
+    if (!createMissing && !rt::fileExists(t.listPath))
+        return Change::Missing;
+    Change result = Change::Failed;
+    writtenOrTold(t.listPath, [&] {
+        rt::FileLock hold(t.listPath, createMissing);
+        std::optional<std::vector<std::string>> lines;
+        if (!rt::skipError([&] { lines = readListLines(t); }))
+            throw rt::Error(rt::ERR_NOT_REWRITTEN, t.listPath);   // not rewritten from a failed read
+        if (!lines) {
+            result = Change::Missing;
+            return;
+        }
+        const std::optional<std::vector<std::string>> written = change(*lines);
+        if (!written) {
+            result = Change::Gone;
+            return;
+        }
+        if (beforeWrite && !beforeWrite())
+            return;
+        try {
+            rt::writeListFile(t.listPath, *written);
+        } catch (...) {
+            if (hold.created())   // an add that made the file leaves none behind
+                rt::skipError([&] { rt::removeFile(t.listPath); });
+            throw;
+        }
+        result = Change::Written;
+    }, &F2());
+    return result;
+}
+
+// The line of item `p` in `lines` when it still shows the row the user picked (its number
+// and its text), 0 when it does not; `p` 0 (no row) stands for no line.
+int pickedLine(const std::vector<std::string>& lines, int p)
+{
+    const int line = lineOfItem(lines, p);
+    if (p > 0 && (line == 0 || rowText(p, lines[line - 1]) != current().items[p]))
+        return -1;
+    return line;
+}
+
+// The picked item is no longer at its place: said so, and the list shown as the file holds it.
+void tellItemGone()
+{
+    rt::msgBox("選択した項目は、他の端末で変更または削除されています。   \r\n\r\n"
+               "一覧を読み直しましたので、もう一度選択して下さい。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "NOT EXIST!", &F2());
+    C("LIST1").clearItems();
+    fillRows(rt::val(readListDefaultText(current())), false);
+}
+
 // ---- Register ---------------------------------------------------------------------------------
 
 void registerNew()
@@ -232,11 +295,18 @@ void registerNew()
     }
     if (refuseUnstorableName())
         return;
-    // A full list takes nothing more; it is written again as it stands.
-    std::vector<std::string> items(t.names.begin() + 1, t.names.begin() + 1 + t.count);
-    if (items.size() < size_t(LIST_LINES_MAX))
-        items.push_back(storableName(text));
-    if (!writeList(items))
+    // Appended to the list as the file holds it now, so another terminal's add stays; a full
+    // list takes nothing more and is written again as it stands.
+    const Change done = changeListFile(true, [&](std::vector<std::string>& lines) {
+        std::vector<std::string> items;
+        for (const std::string& line : lines)
+            if (!rt::trimBlanks(line).empty())
+                items.push_back(line);
+        if (items.size() < size_t(LIST_LINES_MAX))
+            items.push_back(storableName(text));
+        return std::optional(items);
+    });
+    if (done != Change::Written)
         return;
     C("LIST1").clearItems();
     C("EDIT55").setText("");
@@ -248,8 +318,7 @@ void registerChange()
 {
     const ListTables t = current();
     const double defaultNumber = rt::val(readListDefaultText(t));
-    std::optional<std::vector<std::string>> lines = readListLines(t);
-    if (!lines) {
+    if (!rt::fileExists(t.listPath)) {
         finishRegister();
         return;
     }
@@ -260,14 +329,30 @@ void registerChange()
     }
     if (refuseUnstorableName())
         return;
-    if (const int line = lineOfItem(*lines, M.FORM2_SELECTED))
-        (*lines)[line - 1] = storableName(text);
-    for (std::string& line : *lines)
-        line = rt::trimBlanks(line);
-    if (!writeList(*lines))
+    const Change done = changeListFile(false, [&](std::vector<std::string>& lines) {
+        std::optional<std::vector<std::string>> out;
+        const int line = pickedLine(lines, M.FORM2_SELECTED);
+        if (line < 0)
+            return out;
+        if (line > 0)
+            lines[line - 1] = storableName(text);
+        for (std::string& l : lines)
+            l = rt::trimBlanks(l);
+        out = lines;
+        return out;
+    });
+    if (done == Change::Gone) {
+        tellItemGone();
+        M.FORM2_SELECTED = 0;
+        M.FORM2_EDITING = 0;   // the typed name stays; a register now adds it
+        C("EDIT55").setFocus();
+        return;
+    }
+    if (done == Change::Failed)
         return;
     C("LIST1").clearItems();
-    fillRows(defaultNumber, false);
+    if (done == Change::Written)
+        fillRows(defaultNumber, false);
     finishRegister();
 }
 
@@ -299,32 +384,45 @@ void deleteRow()
     F2().setPointer(rt::Form::Pointer::Hourglass);
     const int p = C("LIST1").listIndex() + 1;
     M.FORM2_SELECTED = int16_t(p);
-    if (!writeDefault(NO_DEFAULT))   // a deletion always ends the default
+    if (!rt::fileExists(t.listPath)) {
+        if (writeDefault(NO_DEFAULT))   // a deletion always ends the default
+            C("LIST1").clearItems();
         return;
-    if (t.count == 1 && p == 1) {
-        if (!writeList({}))
-            return;
+    }
+    std::vector<std::string> kept;
+    const Change done = changeListFile(false, [&](std::vector<std::string>& lines) {
+        std::optional<std::vector<std::string>> out;
+        const int gone = pickedLine(lines, p);
+        if (gone < 0)
+            return out;
+        bool anyLeft = false;
+        for (int j = 1; j <= int(lines.size()); ++j)
+            if (j != gone) {
+                kept.push_back(rt::trimBlanks(lines[j - 1]));
+                anyLeft = anyLeft || !kept.back().empty();
+            }
+        if (!anyLeft)   // the last item gone: the list is stored as one empty item
+            kept.clear();
+        out = kept;
+        return out;
+    }, [] { return writeDefault(NO_DEFAULT); });
+    if (done == Change::Gone) {
+        tellItemGone();
+        return;
+    }
+    if (done == Change::Missing)
+        C("LIST1").clearItems();
+    if (done != Change::Written)
+        return;
+    if (kept.empty()) {
         for (int k = 1; k <= LIST_LINES_MAX; ++k) {
             t.items[k].clear();
             t.names[k].clear();
         }
         t.count = 0;
         C("LIST1").clearItems();
-        F2().setPointer(rt::Form::Pointer::Arrow);
         return;
     }
-    std::optional<std::vector<std::string>> lines = readListLines(t);
-    if (!lines) {
-        C("LIST1").clearItems();
-        return;
-    }
-    const int gone = lineOfItem(*lines, p);
-    std::vector<std::string> kept;
-    for (int j = 1; j <= int(lines->size()); ++j)
-        if (j != gone)
-            kept.push_back(rt::trimBlanks((*lines)[j - 1]));
-    if (!writeList(kept))
-        return;
     for (size_t i = 0; i < kept.size(); ++i)
         t.names[i + 1] = kept[i];
     rebuildRows(NO_DEFAULT);

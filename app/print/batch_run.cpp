@@ -187,7 +187,7 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
     }
     // The sheets are laid out for the print size's paper: none goes out on another.
     if (printer.paper() != paper) {
-        tellWrongPaper(paper, printer.paper(), true, form8);
+        tellWrongPaper(paper, dialogPaperName(printer), true, form8);
         if (form8)
             restoreForm8(form8);
         return BatchOutcome::Cancelled;

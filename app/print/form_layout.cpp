@@ -747,7 +747,8 @@ void drawSteps(rt::PrintSurface& surface, const std::vector<Step>& steps, const 
             surface.setFontSize(s.size);
             surface.setBold(s.bold);
             surface.setTextColour(s.blue ? rt::colour::blue : rt::colour::black);
-            surface.text(s.x1, y1, s.value ? s.value(values, sheet) : s.literal);
+            // A stand-in for bytes without a character prints as the screen shows it.
+            surface.text(s.x1, y1, rt::withStandInsShown(s.value ? s.value(values, sheet) : s.literal));
             if (s.bold)
                 surface.setBold(false);
             if (s.blue)

@@ -51,7 +51,7 @@ PrintResult printPrescription(Paper paper, const PrintValues& values, QWidget* p
     if (!printer.showDialog(parent))
         return {PrintOutcome::Cancelled, 0, {}};
     if (printer.paper() != paper)
-        return {PrintOutcome::WrongPaper, 0, printer.paper()};
+        return {PrintOutcome::WrongPaper, 0, dialogPaperName(printer)};
     try {
         printer.beginDocument("PRINTER");
         printSheets(printer, paper, values);
@@ -68,18 +68,32 @@ void tellNoPrinter(rt::Form* owner)
     rt::msgBox(NO_PRINTER_TEXT, rt::MB_OK | rt::MB_ICONINFORMATION, NO_PRINTER_TITLE, owner);
 }
 
-std::string wrongPaperText(Paper set, std::optional<Paper> chosen, bool fromBatch)
+namespace {
+
+std::string paperName(Paper p) { return p == Paper::A4 ? "Ａ４" : "Ａ５"; }
+
+} // namespace
+
+std::string dialogPaperName(const rt::Printer& printer)
 {
-    const auto name = [](Paper p) { return std::string(p == Paper::A4 ? "Ａ４" : "Ａ５"); };
-    const Paper other = set == Paper::A4 ? Paper::A5 : Paper::A4;
-    const std::string picked = chosen ? name(*chosen) + "の用紙" : std::string("選ばれた用紙");
-    const std::string change = fromBatch ? "「戻る」で複数印刷を閉じ、「印刷サイズ：」の" : "「印刷サイズ：」の";
-    return "印刷サイズが" + name(set) + "に設定されているため、" + picked + "には印刷できません。　　　\r\n\r\n" +
-           name(set) + "で印刷するときは、印刷画面のプロパティで用紙を" + name(set) + "にして下さい。\r\n" +
-           name(other) + "で印刷するときは、" + change + name(other) + "を選んでから印刷して下さい。";
+    if (const std::optional<Paper> p = printer.paper())
+        return paperName(*p);
+    return printer.paperName();
 }
 
-void tellWrongPaper(Paper set, std::optional<Paper> chosen, bool fromBatch, rt::Form* owner)
+// Lines short enough for the message box to show each whole: it breaks a longer one anywhere.
+std::string wrongPaperText(Paper set, const std::string& chosen, bool fromBatch)
+{
+    const Paper other = set == Paper::A4 ? Paper::A5 : Paper::A4;
+    const std::string picked = chosen.empty() ? std::string("選ばれた用紙") : chosen + "の用紙";
+    const std::string change = fromBatch ? "「戻る」で複数印刷を閉じ、" : "";
+    return "印刷サイズが" + paperName(set) + "に設定されているため、\r\n" + picked + "には印刷できません。　　　\r\n\r\n" +
+           paperName(set) + "で印刷するときは、\r\n印刷画面のプロパティで用紙を" + paperName(set) + "にして下さい。\r\n" +
+           paperName(other) + "で印刷するときは、" + change + "\r\n「印刷サイズ：」の" + paperName(other) +
+           "を選んでから印刷して下さい。";
+}
+
+void tellWrongPaper(Paper set, const std::string& chosen, bool fromBatch, rt::Form* owner)
 {
     rt::msgBox(wrongPaperText(set, chosen, fromBatch), rt::MB_OK | rt::MB_ICONINFORMATION, WRONG_PAPER_TITLE, owner);
 }

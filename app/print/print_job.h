@@ -27,7 +27,7 @@ enum class PrintOutcome { Printed, Cancelled, Failed, WrongPaper };
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::Cancelled;
     int error = 0;                      // the error number when Failed
-    std::optional<Paper> dialogPaper;   // the paper the dialog ended with when WrongPaper
+    std::string dialogPaper;            // the paper the dialog ended with when WrongPaper (its name)
 };
 
 // The whole job: the print dialog on the default printer with the paper, the document
@@ -45,9 +45,11 @@ void tellNoPrinter(rt::Form* owner);
 
 // The print dialog ended on a paper other than the print size's: nothing was sent.
 inline const std::string WRONG_PAPER_TITLE = "用紙サイズ！";
-// The text for the print size `set`, the dialog's paper (nullopt: neither A4 nor A5), from the
-// main window or from the batch-print form, on which the print size cannot be changed.
-std::string wrongPaperText(Paper set, std::optional<Paper> chosen, bool fromBatch);
-void tellWrongPaper(Paper set, std::optional<Paper> chosen, bool fromBatch, rt::Form* owner);
+// The name of the paper a printer's job is on: "Ａ４", "Ａ５", or as its dialog lists it.
+std::string dialogPaperName(const rt::Printer& printer);
+// The text for the print size `set`, the dialog's paper by that name, from the main window or
+// from the batch-print form, on which the print size cannot be changed.
+std::string wrongPaperText(Paper set, const std::string& chosen, bool fromBatch);
+void tellWrongPaper(Paper set, const std::string& chosen, bool fromBatch, rt::Form* owner);
 
 } // namespace palvex

@@ -167,6 +167,35 @@ void RecordFile::write(long long n, std::string_view bytes)
     }
 }
 
+FileLock::FileLock(const std::string& path, bool createMissing)
+{
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT && createMissing) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        created_ = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST) // another terminal made it meanwhile
+            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd_ < 0) throwFileError(errno, path);
+    const auto deadline = std::chrono::steady_clock::now() + LOCK_PATIENCE;
+    for (;;) {
+        struct flock fl = recordRange(F_WRLCK, 0, 0); // length 0: the whole file, however long
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return;
+        const int err = errno;
+        if ((err != EAGAIN && err != EACCES) || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd_);
+            if (err != EAGAIN && err != EACCES) throwFileError(err, path);
+            throw Error(ERR_ACCESS, path + ": held by another terminal");
+        }
+        std::this_thread::sleep_for(LOCK_POLL);
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (fd_ >= 0) ::close(fd_); // closing the description lets the lock go
+}
+
 std::string freshRecord(int length) { return std::string(static_cast<size_t>(length), '\0'); }
 
 std::string fieldValue(std::string_view record, Field f)

@@ -57,6 +57,24 @@ private:
     std::set<long long> locked_;
 };
 
+// An existing file held whole against every other opener's lock for the moments of a change
+// that reads it and rewrites it, waited for as a record lock is (75 when it stays held).
+// Readers that take no lock are not held up. With `createMissing` a missing file is created
+// empty first (`created()` says so); otherwise a missing file is error 63. Let go at the end.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path, bool createMissing = false);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool created() const { return created_; }
+
+private:
+    int fd_ = -1;
+    bool created_ = false;
+};
+
 // A field: `width` bytes from the 0-based byte `offset` of a record.
 struct Field {
     int offset;

@@ -366,11 +366,8 @@ QString shownByBytes(const QString& text)
     QString out;
     out.reserve(text.size());
     for (char32_t cp : text.toUcs4()) {
-        switch (standInBytes(cp)) {
-        case 1: out += QChar(0xFF65); break;
-        case 2: out += QChar(0x30FB); break;
-        default: out += QString::fromUcs4(&cp, 1);
-        }
+        const char32_t shown = shownCharacter(cp);
+        out += QString::fromUcs4(&shown, 1);
     }
     return out;
 }

@@ -275,6 +275,11 @@ std::optional<Paper> Printer::paper() const
     return std::nullopt;
 }
 
+std::string Printer::paperName() const
+{
+    return d->printer.pageLayout().pageSize().name().toStdString();
+}
+
 void Printer::beginDocument(const std::string& name)
 {
     if (d->open)

@@ -95,6 +95,8 @@ public:
     // The paper the job prints on, as the dialog left it; nullopt for one that is neither A4
     // nor A5.
     std::optional<Paper> paper() const;
+    // The name of that paper as the print dialog lists it ("B5", "Letter").
+    std::string paperName() const;
 
     // Begins the document and its first page. Throws Error 63 (missing folder), 75 (printer
     // or file not reachable, a queue that takes no jobs) or ERR_PRINTER; nothing is begun then.

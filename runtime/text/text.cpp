@@ -476,6 +476,29 @@ int standInBytes(char32_t cp)
     return 0;
 }
 
+char32_t shownCharacter(char32_t cp)
+{
+    switch (standInBytes(cp)) {
+    case 1: return 0xFF65;
+    case 2: return 0x30FB;
+    default: return cp;
+    }
+}
+
+std::string withStandInsShown(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::string_view ch : characters(utf8)) {
+        const char32_t cp = leadingCodePoint(ch);
+        if (shownCharacter(cp) == cp)
+            out += ch;
+        else
+            appendUtf8(out, shownCharacter(cp));
+    }
+    return out;
+}
+
 namespace {
 
 // A text of plain ASCII is its own CP932, a byte a character: no need to cut it into characters.

@@ -34,6 +34,11 @@ std::optional<std::string> firstUnencodable(std::string_view utf8);
 // (a single byte Windows leaves unassigned or uses alone, a lead byte without its trail, an
 // unassigned pair) stands for: 1 or 2. 0 for any other character.
 int standInBytes(char32_t cp);
+// What such a character is shown and printed as: the system's default character, as wide as
+// its bytes ("･" for one, "・" for a pair); any other character is itself.
+char32_t shownCharacter(char32_t cp);
+// The text with every stand-in as shownCharacter() gives it.
+std::string withStandInsShown(std::string_view utf8);
 
 // Width in Shift-JIS bytes (a half-width character 1, a double-byte character 2).
 int lenB(std::string_view utf8);
