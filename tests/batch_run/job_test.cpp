@@ -349,13 +349,13 @@ TEST_F(BatchJob, APaperPickedInTheDialogOtherThanThePrintSizeSendsNothingAndKeep
     struct Case { rt::Paper size; QPageSize::PageSizeId picked; const char* message; };
     const Case cases[] = {
         {rt::Paper::A4, QPageSize::A5,
-         "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
-         "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
-         "Ａ５で印刷するときは、「戻る」で複数印刷を閉じ、「印刷サイズ：」のＡ５を選んでから印刷して下さい。"},
-        {rt::Paper::A5, QPageSize::A4,
-         "印刷サイズがＡ５に設定されているため、Ａ４の用紙には印刷できません。　　　\r\n\r\n"
-         "Ａ５で印刷するときは、印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
-         "Ａ４で印刷するときは、「戻る」で複数印刷を閉じ、「印刷サイズ：」のＡ４を選んでから印刷して下さい。"},
+         "印刷サイズがＡ４に設定されているため、\r\nＡ５の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ４で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+         "Ａ５で印刷するときは、「戻る」で複数印刷を閉じ、\r\n「印刷サイズ：」のＡ５を選んでから印刷して下さい。"},
+        {rt::Paper::A5, QPageSize::JisB5,
+         "印刷サイズがＡ５に設定されているため、\r\nJIS B5の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ５で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
+         "Ａ４で印刷するときは、「戻る」で複数印刷を閉じ、\r\n「印刷サイズ：」のＡ４を選んでから印刷して下さい。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

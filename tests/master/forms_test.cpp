@@ -202,18 +202,64 @@ TEST_F(LicenceFormTest, RegisterWithoutAPickIsRefused)
     EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), before);
 }
 
-TEST_F(LicenceFormTest, LongLicenceKeptByRegisterCutByOk)
+// What OK keeps of a licence number or an expiry is what the row shows, 24 bytes: the register
+// refuses a longer one by its box and limit and writes nothing; 24 bytes go in and stay through OK.
+TEST_F(LicenceFormTest, RegisterRefusesWhatOkWouldCut)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎", "佐藤　花子"});
+    writeBytes("DEF_DATA/MAYAKU_BB", record("鈴木　一郎", "第１号", "令和８年", "") + record("佐藤　花子"));
+    open();
+    const std::string before = bytes("DEF_DATA/MAYAKU_BB");
+    struct Case {
+        const char* licence;
+        const char* expiry;
+        const char* box;   // the box named, nullptr: registered
+    };
+    const Case cases[] = {
+        {"第１２３４５６７８９０１２３４号", "令和９年", "麻薬施用者免許番号"},                   // 32 bytes
+        {"第１号", "令和９年３月３１日まで有効です", "有効期限"},                                 // 30 bytes
+        {"第１２３４５６７８９０１２３４号", "令和９年３月３１日まで有効期限あり", "麻薬施用者免許番号"},
+        {" ABCDEFGHIJ１２３４５６７ ", "　令和９年３月３１日まで　", nullptr},                  // 24 bytes each, trimmed
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.licence);
+        h.dialogs.shown.clear();
+        pick(0);
+        c("EDIT168").setText(k.licence);
+        c("EDIT170").setText(k.expiry);
+        if (k.box)
+            h.answer(rt::IDOK);
+        press(c("BUTTON148"));
+        if (!k.box)
+            continue;
+        ASSERT_EQ(boxTitles(), std::vector<std::string>{"長すぎる入力"});
+        EXPECT_EQ(h.dialogs.shown[0].text, std::string("「") + k.box + "」が長すぎます。   \r\n\r\n"
+                                                                   "全角12文字（半角24文字）以内で入力して下さい。   ");
+        EXPECT_EQ(h.dialogs.shown[0].owner, form14());
+        EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), before);
+        EXPECT_EQ(c("EDIT168").text(), k.licence);   // the typed text stays to be shortened
+        EXPECT_EQ(c("LIST14").listIndex(), 0);
+        h.runQueue();
+        EXPECT_TRUE(c(std::string(k.box) == "有効期限" ? "EDIT170" : "EDIT168").hasFocus());
+        EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[1], "");
+    }
+    EXPECT_TRUE(boxTitles().empty());
+    const std::string kept = record("鈴木　一郎", "ABCDEFGHIJ１２３４５６７", "令和９年３月３１日まで", "");
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), kept + record("佐藤　花子"));
+    press(c("BUTTON146"));
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), kept + record("佐藤　花子", "", "", ""));
+}
+
+// A longer licence number written elsewhere is still cut to what its row shows by OK.
+TEST_F(LicenceFormTest, OkCutsALongLicenceWrittenElsewhere)
 {
     rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎"});
-    open();
-    pick(0);
     const std::string longNo = "ABCDEFGHIJ１２３４５６７８９０";   // 30 bytes
-    c("EDIT168").setText(longNo);
-    press(c("BUTTON148"));
-    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("鈴木　一郎", longNo, ""));
-    EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[1], longNo);
+    writeBytes("DEF_DATA/MAYAKU_BB", record("鈴木　一郎", longNo, ""));
+    open();
     press(c("BUTTON146"));
     EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), record("鈴木　一郎", "ABCDEFGHIJ１２３４５６７", "", ""));
+    EXPECT_TRUE(boxTitles().empty());
 }
 
 TEST_F(LicenceFormTest, EnterMovesBetweenTheTwoBoxes)

@@ -1,7 +1,12 @@
 // The print button and the paper radios on the main form: refusal of blank lines, the job on
 // the chosen paper read back from PDF, cancel, a printer that cannot be reached, INSATU_RAD.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/core/module.h"
 #include "app/core/mainform_start.h"
@@ -10,6 +15,8 @@
 #include "tests/appsupport/app_fixture.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/pdfsupport/qt_like_dialog.h"
+#include "runtime/forms/dialogs.h"
+#include "runtime/text/text.h"
 
 namespace palvex {
 namespace {
@@ -258,13 +265,13 @@ TEST_F(SinglePrintTest, APaperPickedInTheDialogOtherThanThePrintSizeSendsNothing
     struct Case { rt::Control* radio; QPageSize::PageSizeId picked; const char* message; double width; };
     const Case cases[] = {
         {M.RADIO1, QPageSize::A5,
-         "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
-         "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
-         "Ａ５で印刷するときは、「印刷サイズ：」のＡ５を選んでから印刷して下さい。", 0},
+         "印刷サイズがＡ４に設定されているため、\r\nＡ５の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ４で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+         "Ａ５で印刷するときは、\r\n「印刷サイズ：」のＡ５を選んでから印刷して下さい。", 0},
         {M.RADIO2, QPageSize::B5,
-         "印刷サイズがＡ５に設定されているため、選ばれた用紙には印刷できません。　　　\r\n\r\n"
-         "Ａ５で印刷するときは、印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
-         "Ａ４で印刷するときは、「印刷サイズ：」のＡ４を選んでから印刷して下さい。", 0},
+         "印刷サイズがＡ５に設定されているため、\r\nB5の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ５で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
+         "Ａ４で印刷するときは、\r\n「印刷サイズ：」のＡ４を選んでから印刷して下さい。", 0},
         {M.RADIO1, QPageSize::A4, nullptr, 8268},
         {M.RADIO2, QPageSize::A5, nullptr, 5827},
     };
@@ -332,6 +339,48 @@ TEST_F(PrintSizeAtStartTest, TheRadioIsRestoredAtStart)
     EXPECT_EQ(M.PRINT_SIZE, "0");
     EXPECT_TRUE(M.RADIO2->checked());
     EXPECT_FALSE(M.RADIO1->checked());
+}
+
+// Bytes without a character of their own (a pair Windows leaves unassigned, a lone 0x80) print as
+// the screen shows them, the system's default character as wide as its bytes, not as a glyph the
+// font lacks.
+TEST_F(SinglePrintTest, AStandInPrintsAsTheScreenShowsIt)
+{
+    choose(M.RADIO1);
+    M.EDIT53->setText(rt::fromSjis("\x83\x80\x83\x52\x85\x40\x83\x58\x83\x5e\x80\x8f\xf9"));   // ムコ?スタ?錠
+    pressPrint();
+    const auto pages = pdf::read(pdfPath);
+    ASSERT_EQ(pages.size(), 1u);
+    // The half-width dot's glyph reads back as U+00B7 from the IPA font.
+    EXPECT_EQ(pages[0].find("ムコ・スタ･錠").size() + pages[0].find("ムコ・スタ·錠").size(), 1u);
+    for (const pdf::Word& w : pages[0].words)
+        for (char32_t cp : QString::fromStdString(w.text).toUcs4())
+            EXPECT_FALSE(cp >= 0xE000 && cp <= 0xF8FF) << w.text;
+}
+
+// The paper message as the program's own box shows it: every line whole, none broken inside a
+// word by the box, for either print size and from either form.
+TEST_F(SinglePrintTest, ThePaperMessageShowsEachOfItsLinesWhole)
+{
+    rt::setDialogProvider(nullptr);
+    for (bool fromBatch : {false, true})
+        for (rt::Paper set : {rt::Paper::A4, rt::Paper::A5}) {
+            const std::string text = wrongPaperText(set, "JIS B5", fromBatch);
+            SCOPED_TRACE(text);
+            int lines = 0, shownLines = 0;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+                ASSERT_NE(label, nullptr);
+                lines = int(label->text().count('\n')) + 1;
+                shownLines = label->height() / label->fontMetrics().lineSpacing();
+                box->button(QMessageBox::Ok)->click();
+            });
+            tellWrongPaper(set, "JIS B5", fromBatch, M.MAINFORM);
+            EXPECT_EQ(lines, 7);
+            EXPECT_EQ(shownLines, lines);
+        }
 }
 
 } // namespace
