@@ -2,8 +2,11 @@
 // and cancel, with the list file and its _DF file byte for byte after every step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include <QListWidget>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "app/master/clinic_master.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
+#include "runtime/files/record_file.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
 #include "tests/master/master_fixture.h"
@@ -250,10 +254,10 @@ TEST_F(ListEditorTest, ForeignBytesKeepEveryItemThroughARegister)
     EXPECT_EQ(M.COMBO5->itemText(4), "眼科");
 }
 
-// A list whose content could not be read when the editor opened (an I/O error: the name leads
-// to /proc/self/mem) is not rewritten by a register, even when the file reads again by then:
-// the user is told which file, the typed name stays, and a later opening registers as usual.
-TEST_F(ListEditorTest, AListThatCouldNotBeReadIsNotRewritten)
+// A list that cannot be read when the register reads it again (an I/O error: the name leads to
+// /proc/self/mem) is not rewritten: the user is told which file and the typed name stays. Once it
+// reads again, the register appends to what it holds by then.
+TEST_F(ListEditorTest, AListThatCannotBeReadIsNotRewritten)
 {
     std::filesystem::create_symlink("/proc/self/mem", "DEF_DATA/SINRYOU");
     press(*M.BUTTON4);
@@ -261,22 +265,148 @@ TEST_F(ListEditorTest, AListThatCouldNotBeReadIsNotRewritten)
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(boxTitles().empty());
 
-    std::filesystem::remove("DEF_DATA/SINRYOU");
-    writeBytes("DEF_DATA/SINRYOU", listBytes({"内科", "外科", "小児科"}));
-    const std::string before = bytes("DEF_DATA/SINRYOU");
     h.answer(rt::IDOK);
     registerText("眼科");
-    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), before);
+    EXPECT_TRUE(std::filesystem::is_symlink("DEF_DATA/SINRYOU"));
     ASSERT_EQ(boxTitles(), std::vector<std::string>{"SORRY  !"});
     EXPECT_NE(h.dialogs.shown.back().text.find("DEF_DATA/SINRYOU"), std::string::npos) << h.dialogs.shown.back().text;
     EXPECT_EQ(c("EDIT55").text(), "眼科");
     EXPECT_NE(form2(), nullptr);
 
-    press(c("BUTTON61"));
-    press(*M.BUTTON4);
-    EXPECT_EQ(rows().size(), 3u);
+    std::filesystem::remove("DEF_DATA/SINRYOU");
+    writeBytes("DEF_DATA/SINRYOU", listBytes({"内科", "外科", "小児科"}));
     registerText("眼科");
     EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "外科", "小児科", "眼科"}));
+    EXPECT_EQ(rows().size(), 4u);
+}
+
+// ---- Another terminal's change between the list shown and the act ---------------------------
+
+const std::vector<std::string> FIVE = {"内科", "外科", "小児科", "眼科＂特殊＂", "耳鼻科"};
+const std::string GONE_TEXT = "選択した項目は、他の端末で変更または削除されています。   \r\n\r\n"
+                              "一覧を読み直しましたので、もう一度選択して下さい。   ";
+
+std::vector<std::string> without(std::vector<std::string> items, size_t i)
+{
+    items.erase(items.begin() + long(i));
+    return items;
+}
+
+// A delete or a change acts on the item whose row the user picked, found again in the file as
+// it is now by its number and text; when it is no longer there nothing is written (the default
+// neither), the user is told, and the list shows the file as it is.
+TEST_F(ListEditorTest, DeleteAndChangeActOnlyOnThePickedItemAsTheFileHoldsItNow)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> meanwhile;   // what another terminal left in the file
+        bool change;                          // a change of row 4 to 皮膚科, else its deletion
+        std::vector<std::string> after;       // the file afterwards; empty: as another left it
+    };
+    const Case cases[] = {
+        {"delete, row 1 deleted elsewhere", without(FIVE, 0), false, {}},
+        {"delete, row 4 changed elsewhere", {"内科", "外科", "小児科", "眼科", "耳鼻科"}, false, {}},
+        {"delete, an item added elsewhere", {"内科", "外科", "小児科", "眼科＂特殊＂", "耳鼻科", "皮膚科"}, false,
+         {"内科", "外科", "小児科", "耳鼻科", "皮膚科"}},
+        {"delete, unchanged", FIVE, false, without(FIVE, 3)},
+        {"change, row 1 deleted elsewhere", without(FIVE, 0), true, {}},
+        {"change, an item added elsewhere", {"内科", "外科", "小児科", "眼科＂特殊＂", "耳鼻科", "皮膚科"}, true,
+         {"内科", "外科", "小児科", "皮膚科", "耳鼻科", "皮膚科"}},
+        {"change, the file gone", {}, true, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        rt::writeListFile("DEF_DATA/SINRYOU", FIVE);
+        writeBytes("DEF_DATA/SINRYOU_DF", defaultBytes("1"));
+        press(*M.BUTTON4);
+        ASSERT_EQ(rows().size(), 5u);
+        clickRow(3);
+        if (k.meanwhile.empty())
+            std::filesystem::remove("DEF_DATA/SINRYOU");
+        else
+            rt::writeListFile("DEF_DATA/SINRYOU", k.meanwhile);
+        const std::string left = rt::fileExists("DEF_DATA/SINRYOU") ? bytes("DEF_DATA/SINRYOU") : "";
+        h.dialogs.shown.clear();
+        const bool refused = k.after.empty() && !k.meanwhile.empty();
+        if (k.change) {
+            if (refused)
+                h.answer(rt::IDOK);
+            registerText("皮膚科");
+        } else {
+            h.answer(rt::IDYES);
+            if (refused)
+                h.answer(rt::IDOK);
+            doubleClickRow(3);
+        }
+        if (k.meanwhile.empty()) {
+            EXPECT_FALSE(rt::fileExists("DEF_DATA/SINRYOU"));
+            EXPECT_TRUE(boxTitles().empty());
+        } else if (refused) {
+            EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), left);
+            EXPECT_EQ(bytes("DEF_DATA/SINRYOU_DF"), defaultBytes("1"));
+            ASSERT_EQ(boxTitles().back(), "NOT EXIST!");
+            EXPECT_EQ(h.dialogs.shown.back().text, GONE_TEXT);
+            EXPECT_EQ(h.dialogs.shown.back().owner, form2());
+            std::vector<std::string> shown;
+            for (size_t i = 0; i < k.meanwhile.size(); ++i)
+                shown.push_back(row(int(i) + 1, k.meanwhile[i], i == 1));
+            EXPECT_EQ(rows(), shown);
+            if (k.change) {
+                EXPECT_EQ(c("EDIT55").text(), "皮膚科");   // typed, kept; a register now adds it
+                EXPECT_EQ(M.FORM2_EDITING, 0);
+            }
+        } else {
+            EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes(k.after));
+            EXPECT_EQ(bytes("DEF_DATA/SINRYOU_DF"), defaultBytes(k.change ? "1" : "-1"));
+            EXPECT_EQ(rows().size(), k.after.size());
+            EXPECT_EQ(boxTitles().size(), k.change ? 0u : 1u);   // the deletion's question
+        }
+        press(c("BUTTON61"));
+    }
+}
+
+// An add appends to the list as the file holds it now: another terminal's add stays, and so
+// does the number it gave its item.
+TEST_F(ListEditorTest, AnAddKeepsAnotherTerminalsAdd)
+{
+    rt::writeListFile("DEF_DATA/SINRYOU", {"内科", "外科"});
+    press(*M.BUTTON4);
+    rt::writeListFile("DEF_DATA/SINRYOU", {"内科", "外科", "皮膚科"});
+    registerText("耳鼻科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "外科", "皮膚科", "耳鼻科"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{row(1, "内科"), row(2, "外科"), row(3, "皮膚科"), row(4, "耳鼻科")}));
+
+    // The list file gone meanwhile: this add makes it anew with its own item only.
+    std::filesystem::remove("DEF_DATA/SINRYOU");
+    registerText("眼科");
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"眼科"}));
+}
+
+// While another terminal holds the list file for its change, a register waits for it; one held
+// past the wait is told as a file that could not be written, and nothing is lost.
+TEST_F(ListEditorTest, ARegisterWaitsForAnotherTerminalsHoldOfTheList)
+{
+    rt::writeListFile("DEF_DATA/SINRYOU", {"内科"});
+    press(*M.BUTTON4);
+
+    auto other = std::make_unique<rt::FileLock>("DEF_DATA/SINRYOU");
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        rt::writeListFile("DEF_DATA/SINRYOU", {"内科", "皮膚科"});
+        other.reset();
+    });
+    registerText("耳鼻科");
+    letGo.join();
+    EXPECT_TRUE(boxTitles().empty());
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "皮膚科", "耳鼻科"}));
+
+    const rt::FileLock held("DEF_DATA/SINRYOU");
+    h.answer(rt::IDOK);
+    registerText("眼科");
+    ASSERT_EQ(boxTitles(), std::vector<std::string>{"SORRY  !"});
+    EXPECT_NE(h.dialogs.shown.back().text.find("DEF_DATA/SINRYOU"), std::string::npos);
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"内科", "皮膚科", "耳鼻科"}));
+    EXPECT_EQ(c("EDIT55").text(), "眼科");
 }
 
 // A name the list file cannot hold is named with its box; nothing is written and the name stays.
