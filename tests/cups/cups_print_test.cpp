@@ -253,15 +253,20 @@ TEST_F(CupsPrintTest, APaperPickedInQtsPropertiesThatIsNotThePrintSizeSendsNothi
         h.runQueue();
     };
     const std::string batchA4 =
-        "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
-        "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
-        "Ａ５で印刷するときは、「戻る」で複数印刷を閉じ、「印刷サイズ：」のＡ５を選んでから印刷して下さい。";
+        "印刷サイズがＡ４に設定されているため、\r\nＡ５の用紙には印刷できません。　　　\r\n\r\n"
+        "Ａ４で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+        "Ａ５で印刷するときは、「戻る」で複数印刷を閉じ、\r\n「印刷サイズ：」のＡ５を選んでから印刷して下さい。";
     struct Case { const char* name; rt::Control* radio; const char* picked; bool batch; std::string message; };
     const Case cases[] = {
         {"single, A4 set, A5 picked", M.RADIO1, "A5", false,
-         "印刷サイズがＡ４に設定されているため、Ａ５の用紙には印刷できません。　　　\r\n\r\n"
-         "Ａ４で印刷するときは、印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
-         "Ａ５で印刷するときは、「印刷サイズ：」のＡ５を選んでから印刷して下さい。"},
+         "印刷サイズがＡ４に設定されているため、\r\nＡ５の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ４で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ４にして下さい。\r\n"
+         "Ａ５で印刷するときは、\r\n「印刷サイズ：」のＡ５を選んでから印刷して下さい。"},
+        // A paper that is neither is named as the dialog lists it.
+        {"single, A5 set, JIS B5 picked", M.RADIO2, "JIS B5", false,
+         "印刷サイズがＡ５に設定されているため、\r\nJIS B5の用紙には印刷できません。　　　\r\n\r\n"
+         "Ａ５で印刷するときは、\r\n印刷画面のプロパティで用紙をＡ５にして下さい。\r\n"
+         "Ａ４で印刷するときは、\r\n「印刷サイズ：」のＡ４を選んでから印刷して下さい。"},
         {"single, A5 set, A5 picked", M.RADIO2, "A5", false, ""},
         {"batch, A4 set, A5 picked", M.RADIO1, "A5", true, batchA4},
         {"batch, A5 set, A5 picked", M.RADIO2, "A5", true, ""},

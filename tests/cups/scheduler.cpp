@@ -56,18 +56,22 @@ const char* const kPpd = R"PPD(*PPD-Adobe: "4.3"
 *DefaultPageSize: A4
 *PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
 *PageSize A5/A5: "<</PageSize[420 595]>>setpagedevice"
+*PageSize B5/JIS B5: "<</PageSize[516 729]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
 *DefaultPageRegion: A4
 *PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
 *PageRegion A5/A5: "<</PageSize[420 595]>>setpagedevice"
+*PageRegion B5/JIS B5: "<</PageSize[516 729]>>setpagedevice"
 *CloseUI: *PageRegion
 *DefaultImageableArea: A4
 *ImageableArea A4/A4: "14.4 14.4 580.6 827.6"
 *ImageableArea A5/A5: "14.4 14.4 405.6 580.6"
+*ImageableArea B5/JIS B5: "14.4 14.4 501.6 714.6"
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
+*PaperDimension B5/JIS B5: "516 729"
 *PaperDimension A5/A5: "420 595"
 )PPD";
 
