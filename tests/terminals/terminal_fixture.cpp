@@ -127,7 +127,8 @@ void TerminalTest::startOther(const Terminal& other, const std::string& test)
 void TerminalTest::expectOtherPassed()
 {
     ASSERT_TRUE(other_);
-    const bool ended = other_->waitForFinished(120000);
+    // One that ended while this terminal's events ran is already finished: waiting then says false.
+    const bool ended = other_->state() == QProcess::NotRunning || other_->waitForFinished(120000);
     if (!ended)
         other_->kill();
     const std::string out = QString::fromUtf8(other_->readAll()).toStdString();
