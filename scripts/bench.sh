@@ -87,17 +87,45 @@ idle_percent() {  # pid -> % of one core over 10 s
 "$bin/bench_bare_window" & barepid=$!; sleep 2
 bare_idle=$(idle_percent "$barepid"); kill "$barepid"; wait "$barepid" 2>/dev/null
 
-new_folder idle 100
+# The two file lists over the same 160 files, one after the other in one program, then a modal
+# form left open: FORM13, the status question of a save, which a user called away mid-save leaves.
+new_folder idle 160
 time_to_window "$prog/PALVEX" "$prog" >/dev/null; sleep 3
 pid=$(pids_of "$prog/PALVEX_02" | head -1)
+shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+wait_shown() { for _ in $(seq 600); do shown "$1" && return 0; sleep 0.05; done; return 1; }
+wait_hidden() { for _ in $(seq 600); do shown "$1" || return 0; sleep 0.05; done; return 1; }
 if [ -n "$pid" ]; then
   row "idle CPU, main window (% of one core, 10 s)" "$(idle_percent "$pid")" "$bare_idle" "-" "goal <= 1"
   if command -v xdotool >/dev/null; then
-    # The open button of the main window (client origin 128,7 on this screen, no window manager).
-    xdotool mousemove 350 922 click 1; sleep 6
-    row "idle CPU, FORM5 over 100 files (%)" "$(idle_percent "$pid")" "$bare_idle" "-" "build's reads and pauses only"
+    # Screen points of the main window's buttons (client origin 128,7 on this screen, no window
+    # manager) and of the lists' back buttons.
+    xdotool mousemove 350 922 click 1   # ファイル(開く)
+    wait_shown '^ファイル\(開く\)$'; sleep 6
+    f5=$(idle_percent "$pid")
+    row "idle CPU, FORM5 over 160 files (%)" "$f5" "$bare_idle" "-" "limit 100; refresh's pauses, reads only what changed"
+    xdotool mousemove 1140 888 click 1; wait_hidden '^ファイル\(開く\)$'; sleep 1
+    xdotool mousemove 1070 721 click 1  # 複数印刷
+    if wait_shown '^複数印刷$'; then
+      sleep 6
+      f8=$(idle_percent "$pid")
+      row "idle CPU, FORM8 over 160 files (%)" "$f8" "$f5" "-" "limit 500; floor: FORM5 above, goal within 0.5"
+      w=$(xdotool search --onlyvisible --name '^複数印刷$' | head -1)
+      xdotool mousemove --window "$w" 1125 849 click 1; wait_hidden '^複数印刷$'; sleep 1
+    else
+      row "idle CPU, FORM8 over 160 files (%)" "n/a" "" "" "FORM8 did not show"
+    fi
+    # A patient name, 「保存」, the question answered with Return: FORM13 waits for a status.
+    xdotool mousemove 428 166 click 1; sleep 0.5; xdotool type --delay 50 '山田'; sleep 0.5
+    xdotool mousemove 497 922 click 1; sleep 1.5; xdotool key Return
+    if wait_shown '^ステータス$'; then
+      sleep 3
+      row "idle CPU, modal FORM13 open (%)" "$(idle_percent "$pid")" "$bare_idle" "-" "goal <= 1"
+    else
+      row "idle CPU, modal FORM13 open (%)" "n/a" "" "" "FORM13 did not show"
+    fi
   else
-    row "idle CPU, FORM5 over 100 files (%)" "n/a" "" "" "xdotool not installed"
+    row "idle CPU, file lists and FORM13 (%)" "n/a" "" "" "xdotool not installed"
   fi
   kill "$pid"
 fi

@@ -30,6 +30,14 @@ std::unique_ptr<rt::Form>& form8Holder()
     return *holder;
 }
 
+// What the refreshes read of the stored files, so that each reads only what changed; every full
+// relist starts it afresh.
+FileListMemory& refreshMemory()
+{
+    static auto* memory = new FileListMemory;
+    return *memory;
+}
+
 void paintHeading(rt::Form& f)
 {
     rt::Picture& p = f.picture();
@@ -173,6 +181,7 @@ void FORM8_START()
     std::vector<std::string> doctors = fillDoctorChoice(f, "COMBO12");
     paintRangeLabels(f);
     applyTexts(f);
+    refreshMemory().clear();
     relistStored(f, "LIST6", "LIST5", std::move(doctors), std::move(openPaths), rt::val(M.FORM8_MAX_ROWS));
     refillRangeNumbers(f);
     f.show();
@@ -190,7 +199,8 @@ void SAIHYOUJI_2()
     readForm8MaxRows();
     std::vector<std::string> doctors = fillDoctorChoice(f, "COMBO12");
     f.control("COMBO12").setListIndex(0);
-    relistStored(f, "LIST6", "LIST8", std::move(doctors), std::move(openPaths), rt::val(M.FORM8_MAX_ROWS));
+    refreshStored(f, "LIST6", "LIST8", std::move(doctors), std::move(openPaths), rt::val(M.FORM8_MAX_ROWS),
+                  refreshMemory());
 }
 
 void BUTTON93_ON()

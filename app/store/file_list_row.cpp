@@ -1,7 +1,9 @@
 #include "app/store/file_list_row.h"
 
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "app/core/module.h"
 #include "app/store/open_lock.h"
@@ -156,8 +158,133 @@ bool openPathNames(const std::string& openPath, const std::string& storedFilePat
     return storedFilePath.find(openPath) != std::string::npos || openPath.find(storedFilePath) != std::string::npos;
 }
 
-FileListBuild::FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit)
-    : doctors_(std::move(doctors)), openPaths_(std::move(openPaths)), limit_(limit)
+namespace {
+
+// How a file stands on disk: which file, its size and its write and change times.
+struct Stamp {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long written = 0;   // ns
+    long long changed = 0;   // ns
+    bool operator==(const Stamp&) const = default;
+};
+
+long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+Stamp stampOf(const std::string& path)
+{
+    const std::optional<struct stat> st = regularFile(path);
+    if (!st)
+        return {};
+    return {true, st->st_dev, st->st_ino, st->st_size, nanoseconds(st->st_mtim), nanoseconds(st->st_ctim)};
+}
+
+// Whether what was read under this stamp may be kept: the file has not been written in the last
+// two seconds (a missing file has nothing to write twice).
+bool settled(const Stamp& s)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr long long kSettleNs = 2000000000LL;
+    return !s.present || nanoseconds(now) - std::max(s.written, s.changed) >= kSettleNs;
+}
+
+} // namespace
+
+// The cells a stored file gives, and the status its extras companion gives.
+struct StoredCells {
+    std::string patientName, age, birthDate, issueDate, doctorLine, remarks, fileTime;
+};
+
+struct FileListMemory::Kept {
+    template <class T>
+    struct Read {
+        Stamp stamp;
+        T value;
+    };
+    struct Entry {
+        std::optional<Read<StoredCells>> cells;
+        std::optional<Read<std::string>> status;
+        bool asked = false;
+    };
+    std::unordered_map<std::string, Entry> files;
+};
+
+FileListMemory::FileListMemory() : kept_(std::make_unique<Kept>()) {}
+FileListMemory::~FileListMemory() = default;
+
+void FileListMemory::clear()
+{
+    kept_->files.clear();
+}
+
+void FileListMemory::forgetUnasked()
+{
+    std::erase_if(kept_->files, [](const auto& f) { return !f.second.asked; });
+    for (auto& f : kept_->files)
+        f.second.asked = false;
+}
+
+namespace {
+
+using Entry = FileListMemory::Kept::Entry;
+
+// The stored file's cells, from the memory while the file is as it was; nothing when it is gone.
+std::optional<StoredCells> cellsOf(const std::string& path, Entry* kept)
+{
+    const Stamp stamp = kept ? stampOf(path) : Stamp{};
+    if (kept && kept->cells && stamp.present && kept->cells->stamp == stamp)
+        return kept->cells->value;
+    bool readable = true;
+    const std::optional<rt::FileContent> file = storedFileOf(path, readable);
+    if (!file)
+        return std::nullopt;
+    const std::vector<std::string_view> lines = rt::sjisLines(file->bytes);
+    StoredCells c;
+    // A file that cannot be read is listed by its name, so the user sees which one it is.
+    c.patientName = readable ? lineOf(lines, stored_line::PATIENT_NAME) : rt::fileNameOf(path);
+    c.age = lineOf(lines, stored_line::AGE);
+    c.birthDate = lineOf(lines, stored_line::BIRTH_TEXT);
+    c.issueDate = lineOf(lines, stored_line::ISSUE_DATE);
+    c.doctorLine = lineOf(lines, stored_line::DOCTOR);
+    c.remarks = lineOf(lines, stored_line::REMARK_FIRST);
+    c.fileTime = localTimeText(file->modified);
+    if (kept) {
+        // Kept under the stamp taken before the read: a write meanwhile changes the stamp, so
+        // the next build reads the file again.
+        if (readable && stamp.present && settled(stamp))
+            kept->cells = FileListMemory::Kept::Read<StoredCells>{stamp, c};
+        else
+            kept->cells.reset();
+    }
+    return c;
+}
+
+std::string statusOf(const std::string& path, Entry* kept)
+{
+    const std::string extras = companionPaths(path).extras;
+    const Stamp stamp = kept ? stampOf(extras) : Stamp{};
+    if (kept && kept->status && kept->status->stamp == stamp)
+        return kept->status->value;
+    std::string mark;
+    // An extras file that cannot be read gives no status mark.
+    const bool read = rt::skipError([&] { mark = storedStatusMark(path).value_or(""); });
+    if (kept) {
+        if (read && settled(stamp))
+            kept->status = FileListMemory::Kept::Read<std::string>{stamp, mark};
+        else
+            kept->status.reset();
+    }
+    return mark;
+}
+
+} // namespace
+
+FileListBuild::FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit,
+                             FileListMemory* memory)
+    : doctors_(std::move(doctors)), openPaths_(std::move(openPaths)), limit_(limit), memory_(memory)
 {
 }
 
@@ -165,27 +292,28 @@ std::optional<std::string> FileListBuild::next(const std::string& path)
 {
     if (full_ || path.empty())
         return std::nullopt;
-    bool readable = true;
-    const std::optional<rt::FileContent> file = storedFileOf(path, readable);
-    if (!file)
+    Entry* kept = nullptr;
+    if (memory_) {
+        kept = &memory_->kept_->files[path];
+        kept->asked = true;
+    }
+    const std::optional<StoredCells> cells = cellsOf(path, kept);
+    if (!cells)
         return std::nullopt;
-    const std::vector<std::string_view> lines = rt::sjisLines(file->bytes);
     ++count_;
 
     FileListRow row;
     row.number = count_;
-    // A file that cannot be read is listed by its name, so the user sees which one it is.
-    row.patientName = readable ? lineOf(lines, stored_line::PATIENT_NAME) : rt::fileNameOf(path);
-    row.age = lineOf(lines, stored_line::AGE);
-    row.birthDate = lineOf(lines, stored_line::BIRTH_TEXT);
-    row.issueDate = lineOf(lines, stored_line::ISSUE_DATE);
-    row.doctor = doctorName(doctors_, lineOf(lines, stored_line::DOCTOR));
-    row.remarks = lineOf(lines, stored_line::REMARK_FIRST);
-    row.fileTime = localTimeText(file->modified);
+    row.patientName = cells->patientName;
+    row.age = cells->age;
+    row.birthDate = cells->birthDate;
+    row.issueDate = cells->issueDate;
+    row.doctor = doctorName(doctors_, cells->doctorLine);
+    row.remarks = cells->remarks;
+    row.fileTime = cells->fileTime;
     row.path = path;
     rt::pause(20);
-    // An extras file that cannot be read gives no status mark.
-    rt::skipError([&] { row.statusMark = storedStatusMark(path).value_or(""); });
+    row.statusMark = statusOf(path, kept);
     for (const std::string& open : openPaths_)
         if (openPathNames(open, path))
             row.statusMark = "！";

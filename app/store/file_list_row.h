@@ -3,6 +3,7 @@
 // fixed columns counted in Shift-JIS bytes, then the stored file's full path from byte 158 to
 // the end of the row. Built one stored file at a time by FileListBuild; every reader takes
 // the path back with fileListRowPath.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +57,33 @@ std::vector<std::string> otherOpenPaths();
 // same folder through a shared root see each other's open prescriptions both ways.
 bool openPathNames(const std::string& openPath, const std::string& storedFilePath);
 
+// What the builds of one list read of each stored file and its extras companion, so that a
+// later build reads only what changed: a file found on disk as it was when read (same file,
+// size, write and change times) is taken from here. A file changed in the two seconds before it
+// was read is read again next time, as a second write within one tick of the clock would leave
+// its times as they were; so is a file that could not be read.
+class FileListMemory {
+public:
+    FileListMemory();
+    ~FileListMemory();
+    void clear();
+    // Drops the files no build has asked for since the last call.
+    void forgetUnasked();
+
+    struct Kept;   // known to the build only
+
+private:
+    friend class FileListBuild;
+    std::unique_ptr<Kept> kept_;
+};
+
 // One build of a list: rows numbered from 1 in the order the files are given, an issue date
-// blanked under the same date, and no more rows than the limit.
+// blanked under the same date, and no more rows than the limit. With a memory, a file that has
+// not changed since a build read it is not read again.
 class FileListBuild {
 public:
-    FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit);
+    FileListBuild(std::vector<std::string> doctors, std::vector<std::string> openPaths, double limit,
+                  FileListMemory* memory = nullptr);
 
     // The row of the stored file at `path`. Nothing for a file that is gone (it takes no
     // number) and once the limit is passed (full() is then true). A file that cannot be read
@@ -72,6 +95,7 @@ private:
     std::vector<std::string> doctors_;
     std::vector<std::string> openPaths_;
     double limit_;
+    FileListMemory* memory_;
     int count_ = 0;
     bool full_ = false;
     std::string previousIssueDate_;

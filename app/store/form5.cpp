@@ -31,6 +31,14 @@ std::unique_ptr<rt::Form>& form5Holder()
     return *holder;
 }
 
+// What the refreshes read of the stored files, so that each reads only what changed; every full
+// relist starts it afresh.
+FileListMemory& refreshMemory()
+{
+    static auto* memory = new FileListMemory;
+    return *memory;
+}
+
 // A terminal whose key is only the computer name has no user name yet: it may not open files.
 bool userNameSet()
 {
@@ -157,6 +165,7 @@ void FORM5_START()
     applyTexts(f);
     emptyFields(f, kSearchBoxes);
     f.control("EDIT92").setText("");
+    refreshMemory().clear();
     relistStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
     f.show();
     f.setAlwaysOnTop(true);
@@ -177,7 +186,8 @@ void SAIHYOUJI()
     rt::Control& combo = f.control("COMBO11");
     if (combo.count() > 0)
         combo.setListIndex(0);
-    refreshStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS));
+    refreshStored(f, "LIST3", "LIST4", std::move(doctors), std::move(openPaths), rt::val(M.LIST_MAX_ROWS),
+                  refreshMemory());
 }
 
 void registerBrowserProcedures()

@@ -61,9 +61,9 @@ namespace {
 // rows, handed to `take`.
 template <class NextPath, class Take>
 void buildRows(NextPath nextPath, std::vector<std::string> doctors, std::vector<std::string> openPaths,
-               double limit, Take take)
+               double limit, Take take, FileListMemory* memory = nullptr)
 {
-    FileListBuild build(std::move(doctors), std::move(openPaths), limit);
+    FileListBuild build(std::move(doctors), std::move(openPaths), limit, memory);
     while (const std::optional<std::string> path = nextPath()) {
         std::optional<std::string> row = build.next(*path);
         if (build.full())
@@ -125,19 +125,25 @@ void relistStored(rt::Form& form, const char* list, const char* sorted, std::vec
 }
 
 void refreshStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
-                   std::vector<std::string> openPaths, double limit)
+                   std::vector<std::string> openPaths, double limit, FileListMemory& memory)
 {
     std::vector<std::string> built;
     StoredFilesNewestFirst files(form.control(sorted));
     buildRows([&] { return files.next(); }, std::move(doctors), std::move(openPaths), limit,
-              [&](std::string row) { built.push_back(std::move(row)); });
+              [&](std::string row) { built.push_back(std::move(row)); }, &memory);
+    memory.forgetUnasked();
     rt::Control& rows = form.control(list);
     if (!holdsItems(rows, built)) {
         rows.clearItems();
         rows.addItems(built);
         return;
     }
-    // The same rows: the list stays laid out as it is, only back at its start as if refilled.
+    // The same rows: the list stays laid out as it is, only as if refilled: nothing selected
+    // (a multiple-selection list keeps its rows' selection apart from its caret), back at its
+    // start.
+    for (int i = 0; i < rows.count(); ++i)
+        if (rows.selected(i))
+            rows.setSelected(i, false);
     if (rows.listIndex() >= 0)
         rows.setListIndex(-1);
     if (rows.count() > 0 && rows.topIndex() != 0)

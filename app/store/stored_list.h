@@ -19,6 +19,8 @@ class Picture;
 
 namespace palvex {
 
+class FileListMemory;
+
 // The files of SYO_DATA, put into the sorted working list `sorted` (emptied first), walked as
 // paths from the last name to the first: the newest issue date first. A name that would lead
 // out of SYO_DATA is passed over. A path is formed only for the files a walk reaches.
@@ -45,9 +47,10 @@ void relistStored(rt::Form& form, const char* list, const char* sorted, std::vec
 
 // As relistStored, for a refresh: the rows are all built first and replace the shown ones only
 // when they differ, so that a refresh that finds nothing changed leaves the list as it is
-// shown, apart from its selection and scroll position, which return to the start.
+// shown, apart from its selection and scroll position, which return to the start. Only the
+// stored files that changed since `memory` last saw them are read.
 void refreshStored(rt::Form& form, const char* list, const char* sorted, std::vector<std::string> doctors,
-                   std::vector<std::string> openPaths, double limit);
+                   std::vector<std::string> openPaths, double limit, FileListMemory& memory);
 
 // The doctor choice `combo` emptied to its blank item and the doctor names, which it returns.
 // Nothing is chosen.

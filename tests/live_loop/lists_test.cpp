@@ -2,6 +2,9 @@
 // prescriptions, refreshing every 2 s with the real 20 ms pause a row, clicked and typed into
 // through the X server: each act is answered within one build and a second.
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QListWidget>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 
 #include "app/core/module.h"
 #include "app/print/form8.h"
+#include "app/store/file_list_row.h"
 #include "app/store/form5.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
@@ -218,6 +222,61 @@ TEST_F(StoredLists, RowClickedAsTheRefreshFallsDueStaysChosen)
     EXPECT_FALSE(f.control("EDIT92").text().empty());
     EXPECT_FALSE(timer.enabled());
     BUTTON27_ON();
+}
+
+// The batch-print list over a clinic's files, its refresh ticking with real pauses: scrolled by
+// the user's wheel, an unchanged refresh puts it back at its start with the same rows; a file
+// another terminal adds shows after the next refresh as RESET's full relist shows it. What the
+// list shows is read back from the X server.
+TEST_F(StoredLists, Form8RefreshKeepsAnUnchangedListAndShowsAChange)
+{
+    writeFiles(160);
+    open(kForm8);
+    rt::Form& f = *loadedForm8();
+    rt::Control& list = f.control("LIST6");
+    rt::Control& timer = f.control("TIMER3");
+    auto* widget = qobject_cast<QListWidget*>(list.widget());
+    // Refreshes only when the test makes them fall due, so that nothing moves the list meanwhile.
+    timer.setInterval(600000);
+    const auto onScreenNow = [&] {
+        const QRect r(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    };
+    // One refresh after the files have settled, so that the next ones find them unchanged.
+    // The refresh runs within one pass of the loop; the passes after it paint.
+    const auto refreshed = [&] {
+        rt::timerFallsDue(timer);
+        loopFor(300);
+        loopFor(300);
+    };
+    loopFor(2100);
+    refreshed();
+    ASSERT_EQ(list.count(), 160);
+    ASSERT_TRUE(timer.enabled());
+    const QListWidgetItem* first = widget->item(0);
+    const QImage atStart = onScreenNow();
+
+    act(QStringList{"mousemove", QString::number(onScreen(list).x()), QString::number(onScreen(list).y()), "click",
+                    "--repeat", "6", "5"},
+        300);
+    ASSERT_GT(list.topIndex(), 0) << "the wheel did not scroll the list";
+    ASSERT_NE(onScreenNow(), atStart);
+    refreshed();
+    EXPECT_EQ(widget->item(0), first) << "an unchanged refresh replaced the rows";
+    EXPECT_EQ(list.topIndex(), 0);
+    EXPECT_EQ(onScreenNow(), atStart);
+
+    writeStored("2024_07_01_新規　患者.palv", {{5, "新規　患者"}});
+    refreshed();
+    ASSERT_EQ(list.count(), 161);
+    EXPECT_EQ(fileListRowPath(list.itemText(0)), "SYO_DATA/2024_07_01_新規　患者.palv");
+    const QImage changed = onScreenNow();
+    EXPECT_NE(changed, atStart);
+    act(clickAt(onScreen(f.control("BUTTON93"))), 300);
+    loopFor(300);
+    ASSERT_EQ(list.count(), 161);
+    EXPECT_EQ(onScreenNow(), changed) << "the refresh shows otherwise than a full relist";
+    BUTTON55_ON();
 }
 
 } // namespace
