@@ -970,8 +970,10 @@ namespace rt::detail {
 
 void ControlImpl::setFocus()
 {
-    if (w_)
-        w_->setFocus(Qt::OtherFocusReason);
+    if (!w_)
+        return;
+    w_->setFocus(Qt::OtherFocusReason);
+    tookKeyboard(&form_);
 }
 
 bool ControlImpl::hasFocus() const

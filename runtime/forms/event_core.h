@@ -26,7 +26,6 @@ void wakeIdleLoop();
 
 // ---- feed.cpp: held input
 void watchInput();
-bool inputHeld();
 void dropHeldInput();
 // Lets one stroke of input reach the forms: held input first, oldest first; then, while
 // `serve` runs, new input if the stroke is still unused. The rest is held.

@@ -1,8 +1,14 @@
 // The feed: input for the forms' windows reaches them only when a loop takes messages, one
-// stroke a pass; the rest is held, in the order it came.
+// stroke a pass; the rest is held, in the order it came. Held input is routed when it is
+// taken, never by the window the window system gave it to: a key goes to the control that has
+// the focus then, a click to the form under the pointer then.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QStyleHints>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <deque>
@@ -12,7 +18,15 @@
 #include "runtime/forms/event_core.h"
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/input_method.h"
+#include "runtime/forms/keys.h"
 #include "runtime/forms/native_input.h"
+#include "runtime/forms/runtime_state.h"
+
+// Qt's own entry for a mouse event from the window system (what its test library uses): the
+// event takes Qt's whole path again, so a click routed to another window is a real one there.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace rt::detail {
 
@@ -20,18 +34,27 @@ namespace {
 
 // An event for a form's window, or input held before Qt saw it, handed back by `replay`.
 struct HeldInput {
-    QPointer<QObject> target;
-    std::unique_ptr<QEvent> ev;
+    std::unique_ptr<QEvent> ev;   // as the window system delivered it
+    QPointer<QWidget> from;       // the form window it was delivered to
+    QPointF global;               // mouse: where on the screen
     std::function<void()> replay;
-    unsigned long time = 0;   // the window system's, for native input
+    unsigned long time = 0;       // the window system's, for native input
     bool stroke = false;
 };
 
+bool startsStroke(const HeldInput& h);
+
 struct State {
     std::deque<HeldInput> input;    // in the order it came
+    bool refusing = false;          // the queue was full at a stroke's start: the stroke is refused
     bool feeding = false;           // a message pass takes input
     int strokes = 0;                // strokes it may still deliver
     bool replaying = false;
+    // Where the mouse stroke under way goes: the form window its press went to (null: none),
+    // and whether the press went there as delivered (else through Qt's path again).
+    QPointer<QWidget> strokeWindow;
+    bool strokeAsDelivered = false;
+    ulong lastPress = 0;            // timestamp of the last press Qt has seen
 };
 
 State& st()
@@ -62,7 +85,18 @@ bool isStroke(QEvent::Type t)
     return t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel;
 }
 
+bool isMouse(QEvent::Type t)
+{
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+           t == QEvent::MouseMove;
+}
+
 constexpr size_t kHeldInputLimit = 4096;
+
+bool startsStroke(const HeldInput& h)
+{
+    return h.replay ? h.stroke : isStroke(h.ev->type());
+}
 
 // Native input is held as the window system reads it, the rest only once Qt has made events of
 // what it read: an event goes before the native input that came after it.
@@ -83,10 +117,31 @@ size_t heldBefore(const QEvent* ev)
     return at;
 }
 
-void holdInput(QObject* target, QEvent* ev)
+// A full queue refuses whole strokes: the press and all that follows it up to the next.
+bool refused(bool stroke)
 {
-    auto& in = st().input;
+    auto& s = st();
+    if (stroke)
+        s.refusing = s.input.size() >= kHeldInputLimit;
+    return s.refusing;
+}
+
+// A key whose release is not delivered is up all the same.
+void released(const QEvent* ev)
+{
+    if (ev->type() == QEvent::KeyRelease && !static_cast<const QKeyEvent*>(ev)->isAutoRepeat())
+        keyReleased(virtualKey(static_cast<const QKeyEvent*>(ev)->key()));
+}
+
+void holdInput(QWidget* from, QEvent* ev)
+{
+    auto& s = st();
+    auto& in = s.input;
     const QEvent::Type type = ev->type();
+    if (refused(isStroke(type))) {
+        released(ev);
+        return;
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         // A held key's repeats fold into the press still waiting, as the system counts them.
         const auto* k = static_cast<const QKeyEvent*>(ev);
@@ -95,82 +150,164 @@ void holdInput(QObject* target, QEvent* ev)
             }))
             return;
     }
+    QPointF global;
+    if (isMouse(type))
+        global = static_cast<const QMouseEvent*>(ev)->globalPosition();
+    else if (type == QEvent::Wheel)
+        global = static_cast<const QWheelEvent*>(ev)->globalPosition();
     const size_t at = heldBefore(ev);
     if (type == QEvent::MouseMove && at > 0 && in[at - 1].ev && in[at - 1].ev->type() == QEvent::MouseMove &&
-        in[at - 1].target == target) {
+        in[at - 1].from == from) {
         in[at - 1].ev.reset(ev->clone());
+        in[at - 1].global = global;
         return;
     }
-    if (in.size() < kHeldInputLimit) {
-        HeldInput h;
-        h.target = target;
-        h.ev.reset(ev->clone());
-        in.insert(in.begin() + std::ptrdiff_t(at), std::move(h));
-    }
+    HeldInput h;
+    h.ev.reset(ev->clone());
+    h.from = from;
+    h.global = global;
+    in.insert(in.begin() + std::ptrdiff_t(at), std::move(h));
 }
 
-bool ofForm(const QWindow* win)
+FormWindow* formWindowOf(QObject* obj)
 {
-    // A window made again (always on top) is not found by its id: by its widget instead.
+    // By the widget, never by the native window: a window made again (always on top) is the
+    // same form's.
+    if (!obj->isWindowType())
+        return nullptr;
     const QWidgetList tops = QApplication::topLevelWidgets();
-    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
-        return w->windowHandle() == win && dynamic_cast<FormWindow*>(w);
-    });
+    for (QWidget* w : tops)
+        if (w->windowHandle() == obj)
+            return dynamic_cast<FormWindow*>(w);
+    return nullptr;
 }
 
-// Input for a form's window passes only while a message pass takes it, one stroke a pass and
-// never ahead of input already held; the rest is held, in order, and wakes an idle loop.
-class InputFeed : public QObject {
-public:
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
-        auto& s = st();
-        if (s.replaying || !isInput(ev->type()) || !obj->isWindowType())
-            return false;
-        if (!ofForm(static_cast<QWindow*>(obj)))
-            return false;
-        // Keys held before the input method have been taken already.
-        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && holdKeysBeforeInputMethod())
-            return false;
-        const bool stroke = isStroke(ev->type());
-        if (s.feeding && heldBefore(ev) == 0 && (!stroke || s.strokes > 0)) {
-            if (stroke)
-                --s.strokes;
-            return false;
-        }
-        holdInput(obj, ev);
-        stir();
-        return true;
-    }
+struct Replay {
+    Replay() { st().replaying = true; }
+    ~Replay() { st().replaying = false; }
 };
+
+void deliverAsDelivered(QWidget* to, QEvent* ev)
+{
+    QWindow* win = to ? to->windowHandle() : nullptr;
+    if (!win)
+        return;
+    Replay replay;
+    // Straight to the window, as it came from the window system (still spontaneous).
+    qApp->notify(win, ev);
+}
+
+// A mouse event for another window than the one it came to: through Qt's path from the window
+// system again, at the same place of the screen. A press there never makes a double click.
+void deliverElsewhere(QWidget* to, const QMouseEvent* m)
+{
+    QWindow* win = to ? to->windowHandle() : nullptr;
+    if (!win || m->type() == QEvent::MouseButtonDblClick)
+        return;
+    auto& s = st();
+    ulong stamp = m->timestamp();
+    if (m->type() == QEvent::MouseButtonPress) {
+        stamp = std::max(s.lastPress, stamp) + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+        s.lastPress = stamp;
+    }
+    Replay replay;
+    qt_handleMouseEvent(win, win->mapFromGlobal(m->globalPosition()), m->globalPosition(), m->buttons(),
+                        m->button(), m->type(), m->modifiers(), int(stamp));
+}
+
+// Takes one held event: routes it as things are now, and hands it on.
+void take(HeldInput& h)
+{
+    if (h.replay) {
+        h.replay();
+        return;
+    }
+    auto& s = st();
+    QEvent* ev = h.ev.get();
+    const QEvent::Type type = ev->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        QWidget* to = keyboardWindow();
+        if (!to)
+            released(ev);
+        deliverAsDelivered(to, ev);
+        return;
+    }
+    if (type == QEvent::Wheel) {
+        QWidget* to = clickableWindowAt(h.global.toPoint());
+        if (to && to == h.from)
+            deliverAsDelivered(to, ev);
+        return;
+    }
+    const auto* m = static_cast<const QMouseEvent*>(ev);
+    QWidget* to = nullptr;
+    bool asDelivered = false;
+    if (type == QEvent::MouseButtonPress) {
+        // A press is hit-tested now; what follows it in its stroke goes where it went.
+        to = clickableWindowAt(h.global.toPoint());
+        asDelivered = to && to == h.from;
+        s.strokeWindow = to;
+        s.strokeAsDelivered = asDelivered;
+        if (to)
+            tookKeyboard(&static_cast<FormWindow*>(to)->form());
+    } else if (type == QEvent::MouseMove && m->buttons() == Qt::NoButton) {
+        to = clickableWindowAt(h.global.toPoint());
+        asDelivered = to && to == h.from;
+    } else {
+        to = s.strokeWindow;
+        asDelivered = s.strokeAsDelivered;
+        if (to && !to->isVisible())
+            to = nullptr;
+    }
+    if (!to)
+        return;
+    if (asDelivered)
+        deliverAsDelivered(to, ev);
+    else
+        deliverElsewhere(to, m);
+}
 
 // Hands held input on, oldest first, up to the stroke the pass may still deliver.
 void feedHeldInput()
 {
     auto& s = st();
     while (!s.input.empty()) {
-        const HeldInput& next = s.input.front();
-        if (next.replay ? next.stroke : isStroke(next.ev->type())) {
+        if (startsStroke(s.input.front())) {
             if (s.strokes == 0)
                 return;
             --s.strokes;
         }
         HeldInput h = std::move(s.input.front());
         s.input.pop_front();
-        if (h.replay) {
-            h.replay();
-            continue;
-        }
-        if (!h.target)
-            continue;
-        struct Replay {
-            Replay() { st().replaying = true; }
-            ~Replay() { st().replaying = false; }
-        } replay;
-        // Straight to the window, as it came from the window system (still spontaneous).
-        qApp->notify(h.target, h.ev.get());
+        take(h);
     }
 }
+
+// Every input for a form's window is held here, in order, and wakes an idle loop; a message
+// pass that takes input hands it on at once, one stroke a pass.
+class InputFeed : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        auto& s = st();
+        if (!isInput(ev->type()))
+            return false;
+        if (ev->type() == QEvent::MouseButtonPress)
+            s.lastPress = static_cast<QMouseEvent*>(ev)->timestamp();
+        if (s.replaying)
+            return false;
+        FormWindow* from = formWindowOf(obj);
+        if (!from)
+            return false;
+        // Keys held before the input method have been taken already.
+        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && holdKeysBeforeInputMethod())
+            return false;
+        holdInput(from, ev);
+        stir();
+        if (s.feeding)
+            feedHeldInput();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -182,14 +319,13 @@ void watchInput()
 
 void holdNativeInput(unsigned long time, bool stroke, std::function<void()> replay)
 {
-    auto& in = st().input;
-    if (in.size() < kHeldInputLimit) {
-        HeldInput h;
-        h.replay = std::move(replay);
-        h.time = time;
-        h.stroke = stroke;
-        in.push_back(std::move(h));
-    }
+    if (refused(stroke))
+        return;
+    HeldInput h;
+    h.replay = std::move(replay);
+    h.time = time;
+    h.stroke = stroke;
+    st().input.push_back(std::move(h));
     stir();
 }
 
@@ -200,7 +336,12 @@ bool inputHeld()
 
 void dropHeldInput()
 {
-    st().input.clear();
+    auto& s = st();
+    for (const HeldInput& h : s.input)
+        if (h.ev)
+            released(h.ev.get());
+    s.input.clear();
+    s.refusing = false;
 }
 
 void feedOneStroke(const std::function<void()>& serve)

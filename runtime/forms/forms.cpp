@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <stdexcept>
 
 #include "runtime/forms/app_filter.h"
@@ -29,6 +30,31 @@ std::vector<detail::FormImpl*>& liveForms()
 {
     static std::vector<detail::FormImpl*> forms;
     return forms;
+}
+
+// Forms in the order they last took the keyboard (show, a focus set by code, a click taken,
+// the window system's activation while no input is held), most recent last.
+std::vector<detail::FormImpl*>& keyOrder()
+{
+    static std::vector<detail::FormImpl*> forms;
+    return forms;
+}
+
+// The modal forms whose loops run, innermost last.
+std::vector<detail::FormImpl*>& modalForms()
+{
+    static std::vector<detail::FormImpl*> forms;
+    return forms;
+}
+
+detail::FormImpl* formOfWindow(const QWindow* w)
+{
+    if (!w)
+        return nullptr;
+    for (auto* f : liveForms())
+        if (f->widget() && f->widget()->windowHandle() == w)
+            return f;
+    return nullptr;
 }
 
 std::function<void(Form&)>& modalDriver()
@@ -66,15 +92,62 @@ public:
         if (!obj->isWidgetType())
             return false;
         auto* win = dynamic_cast<detail::FormWindow*>(static_cast<QWidget*>(obj)->window());
-        return win && !win->form().enabled();
+        return win && (!win->form().enabled() || detail::blockedByModal(&win->form()));
     }
 };
 
-void installInputGate() { detail::installAppFilter<InputGate>(); }
+void installInputGate()
+{
+    static bool watching = false;
+    detail::installAppFilter<InputGate>();
+    if (watching || !qApp)
+        return;
+    watching = true;
+    // The window system moves the keyboard to a form (a window manager's activation): it counts
+    // unless input waits, which moves it in its own order when taken.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
+        if (detail::FormImpl* f = formOfWindow(w); f && !detail::inputHeld())
+            detail::tookKeyboard(f);
+    });
+}
 
 } // namespace
 
 namespace detail {
+
+// ---- Where input goes --------------------------------------------------------------------
+
+void tookKeyboard(FormImpl* form)
+{
+    auto& order = keyOrder();
+    order.erase(std::remove(order.begin(), order.end(), form), order.end());
+    order.push_back(form);
+}
+
+bool blockedByModal(const FormImpl* form)
+{
+    const auto& modal = modalForms();
+    return !modal.empty() && modal.back() != form;
+}
+
+QWidget* keyboardWindow()
+{
+    if (const auto& modal = modalForms(); !modal.empty())
+        return modal.back()->widget()->isVisible() ? modal.back()->widget() : nullptr;
+    const auto& order = keyOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (QWidget* w = (*it)->widget(); w && w->isVisible() && !w->isMinimized())
+            return w;
+    return nullptr;
+}
+
+QWidget* clickableWindowAt(const QPoint& global)
+{
+    FormImpl* f = formOfWindow(QGuiApplication::topLevelAt(global));
+    if (!f || f->unloading() || !f->widget()->isVisible() || !f->enabled() || blockedByModal(f))
+        return nullptr;
+    return f->widget();
+}
 
 // ---- The window --------------------------------------------------------------------------
 
@@ -108,7 +181,8 @@ void FormWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
-    if (!form_.enabled())   // a disabled window has no working close box
+    // A disabled window, or one under a running modal form, has no working close box.
+    if (!form_.enabled() || blockedByModal(&form_))
         return;
     // A close request runs at once, unless a procedure is running: then when it returns.
     QPointer<FormWindow> self(this);
@@ -204,8 +278,8 @@ FormImpl::~FormImpl()
     dying_ = true;
     for (auto& c : controls_)
         c->detach();
-    auto& forms = liveForms();
-    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    for (auto* list : {&liveForms(), &keyOrder(), &modalForms()})
+        list->erase(std::remove(list->begin(), list->end(), this), list->end());
     delete win_;
     win_ = nullptr;
 }
@@ -253,6 +327,7 @@ void FormImpl::show()
     win_->show();
     win_->raise();
     win_->activateWindow();
+    tookKeyboard(this);
 }
 
 void FormImpl::hide()
@@ -312,6 +387,7 @@ void FormImpl::setBackColour(Rgb c)
 void FormImpl::setFocus()
 {
     win_->setFocus(Qt::OtherFocusReason);
+    tookKeyboard(this);
 }
 
 void FormImpl::setPointer(Pointer p)
@@ -349,28 +425,38 @@ void FormImpl::showModal()
     const int saved = enterLoopLevel();
     struct Leave {
         int saved;
-        FormWindow* w;
-        ~Leave()
-        {
-            leaveLoopLevel(saved);
-            w->setWindowModality(Qt::NonModal);
-        }
-    } leave{saved, win_};
+        ~Leave() { leaveLoopLevel(saved); }
+    } leave{saved};
 
-    win_->setWindowModality(Qt::ApplicationModal);
+    // Modal by the runtime, not by Qt: Qt drops input for the windows it blocks before the feed
+    // sees it, and keys typed before the form came up are the form's.
+    auto& modal = modalForms();
+    modal.push_back(this);
+    struct Unstack {
+        FormImpl* f;
+        ~Unstack()
+        {
+            auto& m = modalForms();
+            m.erase(std::remove(m.begin(), m.end(), f), m.end());
+        }
+    } unstack{this};
     show();
     const auto driver = modalDriver();
     if (driver)
         driver(*this);
+    // The loop's pass: messages, then the pump; the pause, and while nothing happens the wait
+    // the main loop takes too.
     int idle = 0;
     while (!closed_ && win_->isVisible()) {
+        const unsigned mark = activityMark();
         processMessages();
         runEvents();
         if (closed_ || !win_->isVisible())
             break;
         if (driver && ++idle > 1000)
             throw std::logic_error("modal form " + name_ + " left open by the test");
-        pause(20);
+        pause(kLoopPauseMs);
+        waitWhileIdle(mark);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/forms/keys.h"
 
 #include "runtime/forms/app_filter.h"
+#include "runtime/forms/runtime_state.h"
 #include "runtime/forms/server_keys.h"
 #include "runtime/forms/test_hooks.h"
 
@@ -21,7 +22,7 @@ std::set<int>& down()
 }
 
 // Keys held by tests.
-std::set<int>& held()
+std::set<int>& testKeys()
 {
     static std::set<int> keys;
     return keys;
@@ -62,7 +63,7 @@ void installKeyState() { detail::installAppFilter<KeyWatch>(); }
 bool keyDown(int vk)
 {
     installKeyState();
-    if (held().count(vk))
+    if (testKeys().count(vk))
         return true;
     if (!down().count(vk))
         return false;
@@ -77,21 +78,35 @@ bool keyDown(int vk)
 
 bool anyKeyDown()
 {
+    // A release the program never saw (it went to a window that drops it) must not leave the
+    // key down for ever: the server says which are up.
+    for (auto it = down().begin(); it != down().end();)
+        it = serverKeyDown(*it) == false ? down().erase(it) : std::next(it);
     return !down().empty();
 }
+
+namespace detail {
+
+void keyReleased(int vk)
+{
+    if (vk)
+        down().erase(vk);
+}
+
+} // namespace detail
 
 void setKeyDown(int vk, bool on)
 {
     if (on)
-        held().insert(vk);
+        testKeys().insert(vk);
     else
-        held().erase(vk);
+        testKeys().erase(vk);
 }
 
 void clearKeys()
 {
     down().clear();
-    held().clear();
+    testKeys().clear();
 }
 
 int virtualKey(int qtKey)

@@ -45,6 +45,15 @@ public:
 
 void watchActivity() { detail::installAppFilter<ActivityWatch>(); }
 
+} // namespace
+
+namespace detail {
+
+unsigned activityMark()
+{
+    return st().activity;
+}
+
 // Between passes of a loop where nothing happened (no event, no message, no key held), blocks
 // until the window system or a timer brings something: a quiet program costs nothing.
 void waitWhileIdle(unsigned activityBefore)
@@ -64,10 +73,6 @@ void waitWhileIdle(unsigned activityBefore)
     loop.exec();
     s.idleWait = nullptr;
 }
-
-} // namespace
-
-namespace detail {
 
 void stir()
 {
@@ -111,7 +116,7 @@ void loopPass(const std::function<void()>& poll)
     if (poll)
         statement(poll);
     pause(detail::kLoopPauseMs);
-    waitWhileIdle(activity);
+    detail::waitWhileIdle(activity);
 }
 
 } // namespace rt

@@ -5,7 +5,12 @@
 
 #include "runtime/forms/events.h"
 
+class QPoint;
+class QWidget;
+
 namespace rt::detail {
+
+class FormImpl;
 
 // Forms, controls, events and procedures are found by name without regard to case: by the
 // name in upper case.
@@ -43,5 +48,29 @@ void timerDue(const void* key, const std::string& control);
 void tickWithLoop(const void* key, const std::string& control, int interval);
 // The timer is off (or gone): its waiting or queued tick does not run.
 void timerStopped(const void* key);
+
+// ---- Where input goes (forms.cpp) ---------------------------------------------------------
+
+// The form takes the keyboard: keys taken from now on go to its focused control.
+void tookKeyboard(FormImpl* form);
+// The window of the form whose focused control takes a key now: the innermost running modal
+// form, else the shown form that took the keyboard last; null when none is shown.
+QWidget* keyboardWindow();
+// The form window under a point of the screen that may take a click now: shown, enabled and
+// not under a running modal form; null otherwise.
+QWidget* clickableWindowAt(const QPoint& global);
+// A modal form runs and the form is not it.
+bool blockedByModal(const FormImpl* form);
+
+// The key (a virtual-key code) is up, its release delivered or not (keys.cpp).
+void keyReleased(int vk);
+
+// Input waits for a loop to take it (feed.cpp).
+bool inputHeld();
+
+// A loop's idle wait (loop.cpp): the mark before a pass, then the wait after it, which returns
+// at once when anything happened since the mark.
+unsigned activityMark();
+void waitWhileIdle(unsigned mark);
 
 } // namespace rt::detail
