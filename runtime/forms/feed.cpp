@@ -111,8 +111,11 @@ size_t heldBefore(const QEvent* ev)
     if (!ev->isInputEvent())
         return in.size();
     const unsigned long t = static_cast<const QInputEvent*>(ev)->timestamp();
+    // What follows a press in its stroke (a release in the same millisecond as the next key)
+    // stays with it.
+    const bool stroke = isStroke(ev->type());
     size_t at = in.size();
-    while (at > 0 && in[at - 1].replay && later(in[at - 1].time, t))
+    while (at > 0 && in[at - 1].replay && (later(in[at - 1].time, t) || (!stroke && in[at - 1].time == t)))
         --at;
     return at;
 }
@@ -266,11 +269,12 @@ void take(HeldInput& h)
         deliverElsewhere(to, m);
 }
 
-// Hands held input on, oldest first, up to the stroke the pass may still deliver.
-void feedHeldInput()
+// Hands held input on, oldest first, up to the stroke the pass may still deliver. While Qt is
+// still making events of what it read (`untilNative`), native input that came later waits.
+void feedHeldInput(bool untilNative = false)
 {
     auto& s = st();
-    while (!s.input.empty()) {
+    while (!s.input.empty() && !(untilNative && s.input.front().replay)) {
         if (startsStroke(s.input.front())) {
             if (s.strokes == 0)
                 return;
@@ -298,13 +302,19 @@ public:
         FormWindow* from = formWindowOf(obj);
         if (!from)
             return false;
-        // Keys held before the input method have been taken already.
-        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && holdKeysBeforeInputMethod())
-            return false;
+        // Keys held before the input method have been taken already; the window system hands
+        // them to its focus window, which a form just shown may not be yet.
+        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && holdKeysBeforeInputMethod()) {
+            QWidget* to = keyboardWindow();
+            if (!to || to == from)
+                return false;
+            deliverAsDelivered(to, ev);
+            return true;
+        }
         holdInput(from, ev);
         stir();
         if (s.feeding)
-            feedHeldInput();
+            feedHeldInput(true);
         return true;
     }
 };

@@ -1,0 +1,122 @@
+// Input held while the program is busy, routed when the loop takes it, through the X server
+// with real pauses: keys typed right after a click that opens a form land in that form's box,
+// and a double click on a button that hides its form runs the button once.
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "runtime/forms/control_def.h"
+#include "runtime/forms/events.h"
+#include "runtime/forms/forms.h"
+#include "tests/live_loop/live_loop_fixture.h"
+
+using palvex::test::LiveLoopTest;
+
+namespace {
+
+rt::FormDef smallForm(const char* name, int left, int top, const char* box, const char* button)
+{
+    rt::FormDef f;
+    f.name = name;
+    f.caption = name;
+    f.outerW = 206;
+    f.outerH = 128;
+    f.centred = false;
+    f.left = left;
+    f.top = top;
+    f.font = {"ＭＳ Ｐゴシック", 14};
+    rt::ControlDef b;
+    b.name = box;
+    b.kind = rt::Kind::Edit;
+    b.x = 10, b.y = 10, b.w = 150, b.h = 30;
+    b.events = {"CHANGE"};
+    rt::ControlDef k;
+    k.name = button;
+    k.kind = rt::Kind::Button;
+    k.x = 10, k.y = 50, k.w = 100, k.h = 30;
+    k.text = "Ｏ Ｋ";
+    k.events = {"ON"};
+    f.controls = {b, k};
+    return f;
+}
+
+class Routing : public LiveLoopTest {
+protected:
+    void SetUp() override
+    {
+        LiveLoopTest::SetUp();
+        if (IsSkipped())
+            return;
+        opener = rt::createForm(smallForm("OPENER", 900, 100, "EDIT81", "BUTTON81"));
+        sub = rt::createForm(smallForm("SUBFORM", 900, 400, "EDIT71", "BUTTON71"));
+        opener->show();
+        loopFor(500);
+    }
+    void TearDown() override
+    {
+        userWait();
+        loopFor(200);
+        opener.reset();
+        sub.reset();
+        LiveLoopTest::TearDown();
+    }
+    rt::Control& c(rt::Form& f, const char* name) { return f.control(name); }
+
+    std::unique_ptr<rt::Form> opener, sub;
+};
+
+TEST_F(Routing, KeysTypedRightAfterAClickThatOpensAFormLandInItsBox)
+{
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        c(*sub, "EDIT71").setText("");
+        c(*opener, "EDIT81").setText("");
+        rt::registerProcedure("BUTTON81_ON", [&] {
+            c(*sub, "EDIT71").setFocus();
+            if (!modal) {
+                sub->show();
+                return;
+            }
+            // Should the keys go astray, the form goes after a while all the same.
+            QTimer::singleShot(10000, sub->widget(), [&] { sub->hide(); });
+            sub->showModal();
+        });
+        rt::registerProcedure("EDIT71_CHANGE", [&] {
+            if (modal && c(*sub, "EDIT71").text() == "abc")
+                sub->hide();
+        });
+        // The program is busy while the user clicks and types: one batch when the loop comes.
+        user(clickAt(onScreen(c(*opener, "BUTTON81"))) + QStringList{"type", "--delay", "20", "abc"});
+        userWait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(loopUntil([&] { return c(*sub, "EDIT71").text() == "abc"; }, 5000))
+            << "the new form's box: " << c(*sub, "EDIT71").text();
+        EXPECT_EQ(c(*opener, "EDIT81").text(), "");
+        sub->hide();
+        opener->show();
+        loopFor(500);
+    }
+}
+
+TEST_F(Routing, ADoubleClickWhileBusyOnAButtonThatHidesItsFormRunsItOnce)
+{
+    sub->show();
+    loopFor(500);
+    int oks = 0;
+    rt::registerProcedure("BUTTON71_ON", [&] {
+        ++oks;
+        sub->hide();   // as a master form's unload
+    });
+    // The program is busy while the user double-clicks.
+    user(clickAt(onScreen(c(*sub, "BUTTON71"))) + QStringList{"click", "1"});
+    userWait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    loopFor(1500);
+    EXPECT_EQ(oks, 1);
+    EXPECT_FALSE(sub->visible());
+}
+
+} // namespace
