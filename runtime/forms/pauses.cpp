@@ -139,9 +139,10 @@ void setPauseHook(std::function<void(int)> hook)
 
 void pause(int ms)
 {
-    if (st().hook)
-        st().hook(ms);
-    else if (ms > 0)
+    if (st().hook) {
+        const auto hook = st().hook;   // it may replace itself
+        hook(ms);
+    } else if (ms > 0)
         serveWindowSystem(ms);
 }
 

@@ -3,16 +3,21 @@
 // loop's poll.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/core/module.h"
+#include "runtime/forms/test_hooks.h"
 #include "tests/live_loop/live_loop_fixture.h"
 
 using namespace palvex;
 using palvex::test::LiveLoopTest;
 
 namespace {
+
+constexpr int kLoopPauseMs = 20;
 
 const char* const kFull[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
@@ -38,6 +43,26 @@ protected:
         }
         return out;
     }
+    // The key goes down and comes up as soon as the loop has acted on it (its step's pause has
+    // begun), however slow the machine; then `then` follows.
+    void tapWhile(const char* key, QStringList then = {})
+    {
+        std::atomic<bool> acted{false};
+        std::function<void(int)> hook = [&](int ms) {
+            if (ms > kLoopPauseMs)
+                acted = true;
+            rt::setPauseHook(nullptr);   // the pause itself as the program takes it
+            rt::pause(ms);
+            rt::setPauseHook(hook);
+        };
+        rt::setPauseHook(hook);
+        act({"keydown", key}, 0);
+        userWhen([&] { return acted.load(); }, QStringList{"keyup", key} + then);
+        loopUntil([&] { return userDone(); }, 10000);
+        userWait();
+        loopFor(1000);
+        rt::setPauseHook(nullptr);
+    }
     // The user clicks into a box and the loop settles the focus there.
     void clickInto(const std::string& name)
     {
@@ -62,7 +87,9 @@ TEST_F(DigitKeys, OneBackspaceTapEmptiesOnlyTheBoxItIsTypedIn)
         SCOPED_TRACE(c.box);
         fill(c.first, c.before);
         clickInto(c.box);
-        act({"keydown", "BackSpace", "sleep", "0.08", "keyup", "BackSpace"}, 1500);
+        // A tap: let go as soon as the box is emptied, well inside the step's pause however
+        // slow the machine is.
+        tapWhile("BackSpace");
         EXPECT_EQ(digits(c.first, c.n), c.after);
     }
 }
@@ -92,7 +119,9 @@ TEST_F(DigitKeys, LeftThenDigitsTypedAheadAfterTheArrowsPause)
     clickInto("EDIT2");
     act({"type", "--delay", "300", "1234"}, 1000);
     ASSERT_EQ(digits(2, 8), "12340000");
-    act({"key", "--delay", "90", "Left", "9", "8", "7"}, 2500);
+    // Left let go as soon as the loop has moved the focus, inside its pause; then digits.
+    tapWhile("Left", {"type", "--delay", "90", "987"});
+    loopFor(2500);
     EXPECT_EQ(digits(2, 8), "12398700");
 }
 

@@ -86,6 +86,21 @@ void LiveLoopTest::user(QStringList args, int delayMs)
     });
 }
 
+void LiveLoopTest::userWhen(std::function<bool()> when, QStringList args, int ms)
+{
+    userWait();
+    sent = Clock::time_point::max();
+    started = Clock::now();
+    user_ = std::thread([this, when = std::move(when), args, ms] {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!when() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        started = Clock::now();
+        display()->xdo(args, 20000);
+        sent = Clock::now();
+    });
+}
+
 void LiveLoopTest::act(QStringList args, int ms)
 {
     user(std::move(args));

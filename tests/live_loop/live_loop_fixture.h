@@ -31,6 +31,9 @@ protected:
     // loop runs here; `started` is the moment it starts, `sent` the moment it has returned.
     void user(QStringList args, int delayMs = 0);
     void userWait();
+    // xdotool with `args` once `when` holds (asked every millisecond from the user's thread,
+    // so it may be set while the loop pauses), at most `ms` from now.
+    void userWhen(std::function<bool()> when, QStringList args, int ms = 5000);
     // The user acts while the loop runs, and the loop runs `ms` more once the act is done.
     void act(QStringList args, int ms);
     bool userDone() const { return sent.load() != Clock::time_point::max(); }
