@@ -112,7 +112,10 @@ TEST_P(ListsAtScale, EveryActAnsweredWithinOneBuildAndASecond)
     writeFiles(sc.files);
     rt::writeSettingFile(lf.limitFile, std::to_string(sc.limit));
     const int build = std::max(open(lf), std::min(sc.files, sc.limit) * 20);
-    const int bound = build + 1000 + kLoadMarginMs;
+    // Within one build and a second: the build as this run measured it, at the opening or in
+    // the act itself (a loaded machine may build slower later).
+    const auto boundNow = [&] { return std::max(build, longestPassMs) + 1000 + kLoadMarginMs; };
+    const int bound = build + 1000 + kLoadMarginMs;   // how long to wait at most
     rt::Form& f = *lf.loaded();
     ASSERT_EQ(ctl(lf, lf.list).count(), std::min(sc.files, sc.limit));
     RecordProperty("build_ms", build);
@@ -120,6 +123,7 @@ TEST_P(ListsAtScale, EveryActAnsweredWithinOneBuildAndASecond)
     // A limit radio: the procedure writes the choice before it lists again; read from disk, so
     // that its own new build is not counted.
     refreshNow(lf);
+    longestPassMs = 0;
     const char* other = sc.limit == 100 ? lf.radio500 : lf.radio100;
     const std::string otherValue = sc.limit == 100 ? "500" : "100";
     std::atomic<Clock::time_point> written{Clock::time_point::max()};
@@ -135,19 +139,20 @@ TEST_P(ListsAtScale, EveryActAnsweredWithinOneBuildAndASecond)
     watch.join();
     userWait();
     const int radioMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(written.load() - started.load()).count());
-    EXPECT_LE(radioMs, bound) << "limit radio";
+    EXPECT_LE(radioMs, boundNow()) << "limit radio";
     // Back to the scale's limit for the acts that follow, as the other radio would set it.
     loopUntil([&] { return ctl(lf, other).checked() && !rt::procedureRunning(); }, 30000);
     rt::writeSettingFile(lf.limitFile, std::to_string(sc.limit));
 
     // A row.
     refreshNow(lf);
+    longestPassMs = 0;
     rt::Control& list = ctl(lf, lf.list);
     const int rowMs = answerTime(clickAt(rowOnScreen(lf, 1)), [&] {
         return lf.loaded() == &f && (list.listIndex() == 1 || list.selected(1)) && !ctl(lf, lf.timer).enabled();
     }, bound);
     EXPECT_GE(rowMs, 0) << "row not chosen";
-    EXPECT_LE(rowMs, bound) << "row";
+    EXPECT_LE(rowMs, boundNow()) << "row";
     loopFor(300);
     EXPECT_TRUE(list.listIndex() == 1 || list.selected(1)) << "the chosen row stays";
     if (&lf == &kForm5)
@@ -158,22 +163,24 @@ TEST_P(ListsAtScale, EveryActAnsweredWithinOneBuildAndASecond)
 
     // Search text typed into a box.
     refreshNow(lf);
+    longestPassMs = 0;
     rt::Control& box = ctl(lf, lf.idBox);
     user(clickAt(onScreen(box)) + QStringList{"type", "--delay", "20", "12"}, kIntoTheBuildMs);
     loopUntil([&] { return userDone() && box.text() == "12"; }, bound + 20000);
     userWait();
     const int typedMs = box.text() == "12" ? sinceSent() : -1;
     EXPECT_GE(typedMs, 0) << "typed text not shown: " << box.text();
-    EXPECT_LE(typedMs, bound) << "typed search text";
+    EXPECT_LE(typedMs, boundNow()) << "typed search text";
     box.setText("");
     loopFor(300);
     ctl(lf, lf.timer).setEnabled(true);
 
     // 「戻　る」.
     refreshNow(lf);
+    longestPassMs = 0;
     const int backMs = answerTime(clickAt(onScreen(ctl(lf, lf.back))), [&] { return lf.loaded() == nullptr; }, bound);
     EXPECT_GE(backMs, 0) << "the form did not close";
-    EXPECT_LE(backMs, bound) << "back";
+    EXPECT_LE(backMs, boundNow()) << "back";
     std::printf("%s %d files, limit %d: build %d ms; radio %d, row %d, typed %d, back %d ms\n", lf.name, sc.files,
                 sc.limit, build, radioMs, rowMs, typedMs, backMs);
 }

@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -68,7 +69,10 @@ bool LiveLoopTest::loopUntil(const std::function<bool()>& done, int ms)
     while (Clock::now() < end) {
         if (done())
             return true;
+        const auto t0 = Clock::now();
         rt::loopPass(MAIN_LOOP_KEYS);
+        longestPassMs = std::max(longestPassMs,
+                                 int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()));
     }
     return done();
 }

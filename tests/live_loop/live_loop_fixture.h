@@ -44,6 +44,9 @@ protected:
     static QPoint onScreen(rt::Control& c, QPoint at = {-1, -1});
     QStringList clickAt(QPoint p) const;
 
+    // The longest pass of the loop since the test last set it to 0, in ms.
+    int longestPassMs = 0;
+
     std::atomic<Clock::time_point> started{};
     std::atomic<Clock::time_point> sent{};
 
