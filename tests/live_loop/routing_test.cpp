@@ -1,6 +1,7 @@
 // Input held while the program is busy, routed when the loop takes it, through the X server
 // with real pauses: keys typed right after a click that opens a form land in that form's box,
-// and a double click on a button that hides its form runs the button once.
+// and a double click on a button that hides its form runs the button once (the licence form's
+// 「Ｏ Ｋ」 among them).
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <memory>
 #include <thread>
 
+#include "app/core/module.h"
+#include "app/master/clinic_master.h"
+#include "app/master/master_forms.h"
+#include "runtime/files/list_file.h"
 #include "runtime/forms/control_def.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
@@ -117,6 +122,40 @@ TEST_F(Routing, ADoubleClickWhileBusyOnAButtonThatHidesItsFormRunsItOnce)
     loopFor(1500);
     EXPECT_EQ(oks, 1);
     EXPECT_FALSE(sub->visible());
+}
+
+} // namespace
+
+namespace {
+
+class LicenceForm : public LiveLoopTest {
+protected:
+    void TearDown() override
+    {
+        userWait();
+        palvex::unloadClinicMasterForms();
+        LiveLoopTest::TearDown();
+    }
+};
+
+TEST_F(LicenceForm, ADoubleClickOnOkWhileBusyWritesTheLicenceFileOnce)
+{
+    palvex::registerClinicMasterProcedures();
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木　一郎", "佐藤　花子"});
+    rt::postEvent("BUTTON10", "ON");
+    ASSERT_TRUE(loopUntil([] { return palvex::FORM14_HOLDER().loaded() && palvex::FORM14_HOLDER().get()->visible(); },
+                          10000));
+    loopFor(800);
+    rt::Form& f = *palvex::FORM14_HOLDER().get();
+    ASSERT_EQ(f.control("LIST14").count(), 2);
+    const int before = palvex::M.CHANGE_COUNT;
+    // The program is busy while the user double-clicks 「Ｏ Ｋ」.
+    user(clickAt(onScreen(f.control("BUTTON146"))) + QStringList{"click", "1"});
+    userWait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    loopFor(2000);
+    EXPECT_FALSE(palvex::FORM14_HOLDER().loaded());
+    EXPECT_EQ(palvex::M.CHANGE_COUNT, before + 1) << "the licence file written and counted more than once";
 }
 
 } // namespace
