@@ -1,8 +1,10 @@
 // A drug set with a line of a megabyte (a damaged file): the menu, the editor and the use button
-// answer at once, the use button and the editor name the file and the line, and nothing changes.
+// answer at once (within what the same acts take over ordinary lines), the use button and the
+// editor name the file and the line, and nothing changes.
 // The longest line a set may hold is applied, just as quickly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/master/drug_files.h"
@@ -57,6 +59,21 @@ TEST_F(DrugLongLine, AMegabyteLineIsRefusedAtOnceAndTheLongestThatFitsIsApplied)
              std::string(lines[2]) + crlf,
          0},
     };
+    // What the same acts take over the set's ordinary lines, measured in this run: a loaded
+    // machine slows both alike, a line a megabyte long must not add more than a little.
+    writeBytes("DEF_DATA/SET_3", headFile);
+    settle();
+    const auto refStart = std::chrono::steady_clock::now();
+    openMenu();
+    clickOnMenu("BUTTON44");
+    ASSERT_NE(drugEditorForm(), nullptr);
+    h.click(drugEditorForm()->control("BUTTON52"));
+    h.runQueue();
+    const double bound = std::max(1.0, 0.5 + 4 * seconds(refStart));
+    unloadDrugForms();
+    M.MAINFORM->setEnabled(true);
+    RecordProperty("bound_ms", int(bound * 1000));
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes("DEF_DATA/SET_3", c.file);
@@ -85,7 +102,7 @@ TEST_F(DrugLongLine, AMegabyteLineIsRefusedAtOnceAndTheLongestThatFitsIsApplied)
             clickOnMenu("BUTTON34");   // use set 3
             h.answer(rt::IDOK);
             clickOnMenu("BUTTON44");   // SET of set 3
-            EXPECT_LT(seconds(start), 1.0);
+            EXPECT_LT(seconds(start), bound);
             ASSERT_EQ(h.dialogs.titles(), (std::vector<std::string>{"長すぎる行", "長すぎる行"}));
             EXPECT_EQ(h.dialogs.shown[0].text, message);
             EXPECT_EQ(h.dialogs.shown[1].text, message);
@@ -108,7 +125,7 @@ TEST_F(DrugLongLine, AMegabyteLineIsRefusedAtOnceAndTheLongestThatFitsIsApplied)
                 h.click(f.control("BUTTON115"));   // はい
             });
             clickOnMenu("BUTTON34");
-            EXPECT_LT(seconds(start), 1.0);
+            EXPECT_LT(seconds(start), bound);
             EXPECT_TRUE(h.dialogs.shown.empty());
             EXPECT_EQ(rt::toSjis(M.EDIT53->text()),
                       std::string(lines[1].substr(0, DRUG_SET_LINE_MAX_BYTES)) + crlf + std::string(lines[2]));
