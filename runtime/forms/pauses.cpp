@@ -142,8 +142,9 @@ void pause(int ms)
     if (st().hook) {
         const auto hook = st().hook;   // it may replace itself
         hook(ms);
-    } else if (ms > 0)
+    } else if (ms > 0) {
         serveWindowSystem(ms);
+    }
 }
 
 } // namespace rt
