@@ -162,6 +162,16 @@ protected:
         p.startDetached();
     }
 
+    // Starts the launcher and waits until the main program has written its user key and settled.
+    bool startAndSettle()
+    {
+        startProgram();
+        if (!waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
+            return false;
+        QThread::msleep(3000);
+        return true;
+    }
+
     // Clicks a control of the main window at its form position.
     void click(int x, int y)
     {
@@ -220,10 +230,7 @@ QStringList clickAt(const int (&at)[2])
 
 TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneAction)
 {
-    startProgram();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
-        << "the main program did not start";
-    QThread::msleep(3000);
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
 
     // The patient's name, converted by the input method and committed with Return.
     click(kEdit33[0], kEdit33[1]);
@@ -262,10 +269,7 @@ TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneActio
 // steps, so that the click and the keys come while the loop pauses.
 TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
 {
-    startProgram();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(prog_.filePath("USER_NAME")).size() == 2000; }, 20000))
-        << "the main program did not start";
-    QThread::msleep(3000);
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
     click(kEdit33[0], kEdit33[1]);
     keys({"ctrl+space"});
     ASSERT_EQ(imState(), "2") << "anthy did not come on";
