@@ -71,7 +71,12 @@ TEST_F(BatchRunClicks, AClickDuringTheRunRunsRightAfterIt)
     const ClickDuringRun cases[] = {
         {"戻　る", [](rt::Form& f) { return onScreen(f.control("BUTTON55")); },
          [] { return loadedForm8() == nullptr; }},
-        {"a row", row, [] { return loadedForm8() && loadedForm8()->control("LIST6").selected(3); }},
+        // The run ends with every row unselected: only the row clicked is chosen after it.
+        {"a row", row,
+         [] {
+             return loadedForm8() && loadedForm8()->control("LIST6").selected(3) &&
+                    !loadedForm8()->control("LIST6").selected(4);
+         }},
     };
     for (const ClickDuringRun& c : cases) {
         SCOPED_TRACE(c.what);
