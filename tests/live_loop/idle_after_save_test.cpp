@@ -68,13 +68,15 @@ TEST_F(IdleAfterSave, TheIdleMainWindowWaitsAfterASaveAnsweredWithReturn)
     rt::setDialogProvider(nullptr);
     WatchedDialogs dialogs(rt::dialogProvider());
     rt::setDialogProvider(&dialogs);
-    // 「保存」 while the program is busy; then, once the question is up, Return for Yes, and the
+    // 「保存」 while the program is busy; then, once the question is up, Return for Yes (held as
+    // long as a finger holds it: the box is gone before it comes up), and the
     // status 「処方業務は完了しました(済)」 clicked on the centred status form.
     user(clickAt(onScreen(*M.BUTTON16)));
     userWait();
     const QPoint status(1280 / 2 - 850 / 2 + 21 + 147, 1024 / 2 - 190 / 2 + 77 + 28);
     userWhen([&] { return dialogs.asked.load() > 0; },
-             QStringList{"sleep", "0.8", "mousemove", "640", "512", "key", "Return", "sleep", "1.5"} + clickAt(status),
+             QStringList{"sleep", "0.8", "mousemove", "640", "512", "keydown", "Return", "sleep", "0.1", "keyup",
+                         "Return", "sleep", "1.5"} + clickAt(status),
              30000);
     namespace fs = std::filesystem;
     const auto saved = [] {
