@@ -342,7 +342,9 @@ void holdNativeInput(unsigned long time, bool stroke, std::function<void()> repl
 
 void holdWindowSystemInput()
 {
-    if (QCoreApplication::instance())
+    // Only the X server binds queued input to a native window. Posted events and timers are
+    // served here as in any pause.
+    if (qApp && QGuiApplication::platformName() == "xcb")
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
