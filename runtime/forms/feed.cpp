@@ -3,6 +3,7 @@
 // taken, never by the window the window system gave it to: a key goes to the control that has
 // the focus then, a click to the form under the pointer then.
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -337,6 +338,14 @@ void holdNativeInput(unsigned long time, bool stroke, std::function<void()> repl
     h.stroke = stroke;
     st().input.push_back(std::move(h));
     stir();
+}
+
+void holdWindowSystemInput()
+{
+    // Only the X server binds queued input to a native window. Posted events and timers are
+    // served here as in any pause.
+    if (qApp && QGuiApplication::platformName() == "xcb")
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool inputHeld()

@@ -373,6 +373,8 @@ void FormImpl::restore()
 void FormImpl::setAlwaysOnTop(bool on)
 {
     const bool shown = win_->isVisible();
+    if (shown && on != win_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        detail::holdWindowSystemInput();
     win_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown)
         win_->show();   // changing the flags hides the window
