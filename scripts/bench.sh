@@ -25,8 +25,9 @@ row() { rows+=("$(printf '%-44s %12s %12s %8s %s' "$@")"); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 now_ns() { date +%s%N; }
 pids_of() { for d in /proc/[0-9]*; do [ "$(readlink "$d/exe" 2>/dev/null)" = "$1" ] && echo "${d#/proc/}"; done; }
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+# Time on a core of all of a process's threads (ns), exact: clock ticks only sample it, and a
+# program that wakes every 20 ms is sampled unevenly (10 s of FORM8 read 0.9 % and 1.8 %).
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
 # ---- A virtual display --------------------------------------------------------------------
 mkdir -p "$work/fb" "$work/rt"; chmod 700 "$work/rt"
@@ -80,9 +81,9 @@ b=$(median "${bare_ms[@]}"); m=$(median "${main_ms[@]}")
 row "start-up to main window (ms, median of 3)" "$m" "$b" "$(ratio "$m" "$b")" "goal <= 2"
 
 # ---- Idle CPU ----------------------------------------------------------------------------
-idle_percent() {  # pid -> % of one core over 10 s
-  local a b; a=$(ticks "$1"); sleep 10; b=$(ticks "$1")
-  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 10 }'
+idle_percent() {  # pid -> % of one core over 20 s, several of the lists' refreshes
+  local a b; a=$(run_ns "$1"); sleep 20; b=$(run_ns "$1")
+  awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", 100 * (b - a) / 1e9 / 20 }'
 }
 "$bin/bench_bare_window" & barepid=$!; sleep 2
 bare_idle=$(idle_percent "$barepid"); kill "$barepid"; wait "$barepid" 2>/dev/null
@@ -96,7 +97,7 @@ shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 wait_shown() { for _ in $(seq 600); do shown "$1" && return 0; sleep 0.05; done; return 1; }
 wait_hidden() { for _ in $(seq 600); do shown "$1" || return 0; sleep 0.05; done; return 1; }
 if [ -n "$pid" ]; then
-  row "idle CPU, main window (% of one core, 10 s)" "$(idle_percent "$pid")" "$bare_idle" "-" "goal <= 1"
+  row "idle CPU, main window (% of one core, 20 s)" "$(idle_percent "$pid")" "$bare_idle" "-" "goal <= 1"
   if command -v xdotool >/dev/null; then
     # Screen points of the main window's buttons (client origin 128,7 on this screen, no window
     # manager) and of the lists' back buttons.

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
@@ -268,7 +270,7 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
 
 void ControlImpl::buildList(const ControlDef& d, QWidget* parent)
 {
-    auto* l = new QListWidget(parent);
+    auto* l = new ListBox(parent);
     list_ = l;
     w_ = l;
     l->setItemDelegate(new RowDelegate(l));
@@ -369,7 +371,7 @@ void ControlImpl::setText(const std::string& utf8)
             if (label_)
                 relabel();
             else
-                edit_->setPlainText(toQt(utf8));
+                setEditText(toQt(utf8));
             edit_->showFromStart();
             coding_ = false;
         } else {
@@ -581,8 +583,24 @@ void ControlImpl::relabel()
     const qreal width = edit_->viewport()->width() - 2 * edit_->document()->documentMargin();
     const bool coding = coding_;
     coding_ = true;
-    edit_->setPlainText(labelLines(toQt(labelText_), QFontMetricsF(edit_->font()), width));
+    setEditText(labelLines(toQt(labelText_), QFontMetricsF(edit_->font()), width));
     coding_ = coding;
+}
+
+// The same text again leaves the box as new text would (caret at the start, no undo) without
+// laying it out and painting it again: the lists' refresh sets its boxes every two seconds.
+void ControlImpl::setEditText(const QString& text)
+{
+    if (edit_->toPlainText() != text) {
+        edit_->setPlainText(text);
+        return;
+    }
+    edit_->document()->clearUndoRedoStacks();
+    QTextCursor caret = edit_->textCursor();
+    if (caret.position() != 0 || caret.hasSelection()) {
+        caret.setPosition(0);
+        edit_->setTextCursor(caret);
+    }
 }
 
 // ---- Check box, radio button -------------------------------------------------------------
@@ -759,7 +777,7 @@ int ControlImpl::topIndex() const
     if (!list_)
         return 0;
     settle(list_);
-    list_->doItemsLayout();
+    list_->layOutPending();
     return list_->verticalScrollBar()->value();
 }
 
@@ -768,7 +786,7 @@ void ControlImpl::setTopIndex(int index)
     if (!list_)
         return;
     settle(list_);
-    list_->doItemsLayout();
+    list_->layOutPending();
     if (index < 0 || index >= list_->count())
         failList();
     list_->verticalScrollBar()->setValue(index);

@@ -19,6 +19,7 @@ namespace rt::detail {
 
 class EditBox;
 class FormImpl;
+class ListBox;
 
 class ControlImpl : public Control {
 public:
@@ -92,6 +93,7 @@ private:
     void applyFont();
     void applyColours();
     void relabel();
+    void setEditText(const QString& text);
     void onEditChanged();
     void limitEdit();
     void failList();                 // leaves no item chosen and raises ERR_LIST
@@ -114,7 +116,7 @@ private:
     EditBox* edit_ = nullptr;
     QLineEdit* line_ = nullptr;
     QAbstractButton* button_ = nullptr;
-    QListWidget* list_ = nullptr;
+    ListBox* list_ = nullptr;
     QComboBox* combo_ = nullptr;
     QTimer* timer_ = nullptr;
     std::unique_ptr<QObject> watch_;

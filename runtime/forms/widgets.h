@@ -156,6 +156,14 @@ protected:
     void initStyleOption(QStyleOptionComboBox* option) const override;
 };
 
+// A list box that lays out its rows only when they changed since they were laid out: asking
+// where it is scrolled needs that, and a layout of rows already in place repaints the whole list.
+class ListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    void layOutPending() { executeDelayedItemsLayout(); }
+};
+
 // A widget hidden so far has its size change still pending: deliver it, so that line
 // wrapping and scroll ranges are those of its real size.
 void settle(QWidget* w);

@@ -1,7 +1,9 @@
 // TIMER3's refresh over a clinic's worth of stored prescriptions: a refresh that finds nothing
 // changed leaves the list as it is shown and reads no stored file again; a file added, removed
 // or rewritten by another terminal shows all the same.
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QListWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -60,6 +62,36 @@ void rewriteKeepingTime(const std::string& path, const std::function<void()>& wr
     ASSERT_EQ(after.st_size, before.st_size) << "the rewrite should keep the size";
 }
 
+// The paints each widget of one window gets while this lives, by the control's name (a list's or
+// box's inner viewport counts for its control).
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintsOf() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (ev->type() != QEvent::Paint || !w || w->window() != window_)
+            return false;
+        QWidget* control = w;
+        while (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
+            control = control->parentWidget();
+        const QRect r = static_cast<QPaintEvent*>(ev)->rect();
+        painted.push_back({control->objectName().toStdString(), QRect(w->mapTo(window_, r.topLeft()), r.size())});
+        return false;
+    }
+
+    struct Paint {
+        std::string control;
+        QRect area;   // in the window
+    };
+    std::vector<Paint> painted;
+
+private:
+    QWidget* window_;
+};
+
 class RefreshOverAClinic : public BatchSelectTest {
 protected:
     void SetUp() override
@@ -117,6 +149,29 @@ TEST_F(RefreshOverAClinic, NothingChangedLeavesTheListAndReadsNoStoredFile)
     EXPECT_EQ(list.listIndex(), -1);
     EXPECT_EQ(widget().item(0), first);
     EXPECT_EQ(shown(), fresh);
+}
+
+// The refresh runs every two seconds all day: when nothing changed, nothing is painted again but
+// the doctor list it fills anew (the list and the emptied search boxes were repainted whole).
+TEST_F(RefreshOverAClinic, NothingChangedPaintsOnlyTheDoctorList)
+{
+    QWidget* window = ctl("LIST6").widget()->window();
+    window->show();
+    QCoreApplication::processEvents();
+    // The first tick after the list took the focus drops the caret Qt put on its first row.
+    SAIHYOUJI_2();
+    QCoreApplication::processEvents();
+    const QRect doctors = ctl("COMBO12").widget()->geometry();
+    PaintsOf paints(window);
+    SAIHYOUJI_2();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.painted.empty()) << "the doctor list is filled anew and shows it";
+    for (const PaintsOf::Paint& p : paints.painted) {
+        SCOPED_TRACE(p.control);
+        EXPECT_TRUE(doctors.contains(p.area)) << "painted " << p.area.x() << "," << p.area.y() << " "
+                                              << p.area.width() << "x" << p.area.height();
+    }
 }
 
 TEST_F(RefreshOverAClinic, ChangesOnDiskShowAsAFullRelistShowsThem)

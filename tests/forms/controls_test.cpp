@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QScreen>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -68,6 +71,33 @@ TEST(Controls, MultiLineTextReadsWithCrLf)
     EXPECT_EQ(e.selLength(), 4);
     h.paste(e, "X");
     EXPECT_EQ(e.text(), "ロキソニン錠60mg\r\nX 1日3回\r\n");
+}
+
+// Code setting a box's text leaves it as new text does, also when the text is what the box holds
+// (the lists' refresh empties its search boxes every two seconds): caret at the start, nothing
+// chosen, nothing to undo.
+TEST(Controls, TextSetByCodeLeavesTheCaretAtTheStartAndNothingToUndo)
+{
+    Harness h;
+    auto form = h.build(testForm());
+    Control& e = form->control("EDIT5");
+    auto* box = qobject_cast<QPlainTextEdit*>(e.widget());
+    ASSERT_NE(box, nullptr);
+    for (const std::string next : {"山田\r\n花子", "山田\r\n太郎", ""}) {
+        SCOPED_TRACE(next);
+        e.setText("山田\r\n花子");
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText("X");
+        box->textCursor().deletePreviousChar();
+        e.setSel(1, 2);
+        ASSERT_TRUE(box->document()->isUndoAvailable());
+        e.setText(next);
+        EXPECT_EQ(e.text(), next);
+        EXPECT_EQ(e.selStart(), 0);
+        EXPECT_EQ(e.selLength(), 0);
+        EXPECT_FALSE(box->document()->isUndoAvailable());
+    }
 }
 
 TEST(Controls, PositionsCountACharacterWithItsPairMarkOnce)
