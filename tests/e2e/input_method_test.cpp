@@ -220,7 +220,7 @@ protected:
 
 // Form positions of the boxes used (a point inside each).
 constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
-              kEdit35[] = {183, 210}, kEdit110[] = {522, 265};
+              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915};
 
 // xdotool steps that move to a box of the main window and click it.
 QStringList clickAt(const int (&at)[2])
@@ -299,6 +299,56 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
     EXPECT_EQ(focusedText(), "山田");
     click(kEdit35[0], kEdit35[1]);
     EXPECT_EQ(focusedText(), "42");
+}
+
+// Share of one core the main program's threads take in four seconds of the user doing nothing.
+double idlePercent(const QString& exe)
+{
+    const auto runNs = [&] {
+        double sum = 0;
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (QFileInfo("/proc/" + pid + "/exe").symLinkTarget() != exe)
+                continue;
+            for (const QString& task : QDir("/proc/" + pid + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile f("/proc/" + pid + "/task/" + task + "/schedstat");
+                if (f.open(QIODevice::ReadOnly))
+                    sum += f.readAll().split(' ').value(0).toDouble();
+            }
+        }
+        return sum;
+    };
+    QThread::msleep(1500);
+    const double before = runNs();
+    QThread::msleep(4000);
+    return (runNs() - before) / 1e9 / 4 * 100;
+}
+
+// The question of a save answered with one quick Return while Japanese is on: the input method
+// hands the release on after the question is gone. The key must not stay down for the loop, or
+// the idle main window makes a pass every 20 ms from then on (seen: 1.0 % of a core against 0.3).
+TEST_F(InputMethod, TheIdleMainWindowWaitsAfterASaveAnsweredWithReturn)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    click(kEdit33[0], kEdit33[1]);
+    keys({"ctrl+space"});
+    ASSERT_EQ(imState(), "2") << "anthy did not come on";
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"space", "Return"});
+    const QString exe = prog_.filePath("PALVEX_02");
+    const double before = idlePercent(exe);
+
+    click(kButton16[0], kButton16[1]);
+    QThread::msleep(1500);
+    xdo({"key", "Return"});   // Yes
+    QThread::msleep(1500);
+    // 「処方業務は完了しました(済)」 on the status form, centred on the screen.
+    xdo({"mousemove", QString::number(kScreenW / 2 - 850 / 2 + 21 + 147), QString::number(kScreenH / 2 - 190 / 2 + 77 + 28),
+         "click", "1"});
+    ASSERT_TRUE(waitFor([&] { return !QDir(prog_.filePath("SYO_DATA")).entryList({"*.palv"}).isEmpty(); }, 10000))
+        << "nothing saved";
+    const double after = idlePercent(exe);
+    std::printf("idle CPU: %.2f %% before the save, %.2f %% after\n", before, after);
+    EXPECT_LE(after, 2 * before + 0.2);
 }
 
 } // namespace
