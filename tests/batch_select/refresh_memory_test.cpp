@@ -3,7 +3,6 @@
 // or rewritten by another terminal shows all the same.
 #include <QCoreApplication>
 #include <QImage>
-#include <QPaintEvent>
 #include <QListWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 #include "tests/batch_select/batch_fixture.h"
+#include "tests/support/paints.h"
 
 namespace palvex::test {
 namespace {
@@ -61,36 +61,6 @@ void rewriteKeepingTime(const std::string& path, const std::function<void()>& wr
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     ASSERT_EQ(after.st_size, before.st_size) << "the rewrite should keep the size";
 }
-
-// The paints each widget of one window gets while this lives, by the control's name (a list's or
-// box's inner viewport counts for its control).
-class PaintsOf : public QObject {
-public:
-    explicit PaintsOf(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~PaintsOf() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
-        auto* w = qobject_cast<QWidget*>(obj);
-        if (ev->type() != QEvent::Paint || !w || w->window() != window_)
-            return false;
-        QWidget* control = w;
-        while (control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
-            control = control->parentWidget();
-        const QRect r = static_cast<QPaintEvent*>(ev)->rect();
-        painted.push_back({control->objectName().toStdString(), QRect(w->mapTo(window_, r.topLeft()), r.size())});
-        return false;
-    }
-
-    struct Paint {
-        std::string control;
-        QRect area;   // in the window
-    };
-    std::vector<Paint> painted;
-
-private:
-    QWidget* window_;
-};
 
 class RefreshOverAClinic : public BatchSelectTest {
 protected:
@@ -162,12 +132,12 @@ TEST_F(RefreshOverAClinic, NothingChangedPaintsOnlyTheDoctorList)
     SAIHYOUJI_2();
     QCoreApplication::processEvents();
     const QRect doctors = ctl("COMBO12").widget()->geometry();
-    PaintsOf paints(window);
+    rt::test::Paints paints(window);
     SAIHYOUJI_2();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_FALSE(paints.painted.empty()) << "the doctor list is filled anew and shows it";
-    for (const PaintsOf::Paint& p : paints.painted) {
+    for (const rt::test::Paints::Paint& p : paints.painted) {
         SCOPED_TRACE(p.control);
         EXPECT_TRUE(doctors.contains(p.area)) << "painted " << p.area.x() << "," << p.area.y() << " "
                                               << p.area.width() << "x" << p.area.height();

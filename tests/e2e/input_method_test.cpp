@@ -63,6 +63,10 @@ const char kBusConfig[] = "<busconfig><type>session</type><listen>unix:tmpdir=/t
                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
 
+// Form positions of the boxes used (a point inside each).
+constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
+              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915};
+
 class InputMethod : public ::testing::Test {
 protected:
     void SetUp() override
@@ -185,6 +189,18 @@ protected:
             QThread::msleep(150);
         }
     }
+    // The patient's name typed in Japanese: the input method put on in the name box, 「やまだ」
+    // converted and committed with Return. False when the input method did not come on.
+    bool typeNameInJapanese()
+    {
+        click(kEdit33[0], kEdit33[1]);
+        keys({"ctrl+space"});
+        if (imState() != "2")
+            return false;
+        xdo({"type", "--delay", "80", "yamada"});
+        keys({"space", "Return"});
+        return true;
+    }
     // One tap as a person makes it: the key down for `ms` milliseconds.
     void tap(const QString& key, int ms)
     {
@@ -218,10 +234,6 @@ protected:
     xvfb::Session x_;
 };
 
-// Form positions of the boxes used (a point inside each).
-constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
-              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915};
-
 // xdotool steps that move to a box of the main window and click it.
 QStringList clickAt(const int (&at)[2])
 {
@@ -233,11 +245,7 @@ TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneActio
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
 
     // The patient's name, converted by the input method and committed with Return.
-    click(kEdit33[0], kEdit33[1]);
-    keys({"ctrl+space"});
-    ASSERT_EQ(imState(), "2") << "anthy did not come on";
-    xdo({"type", "--delay", "80", "yamada"});
-    keys({"space", "Return"});
+    ASSERT_TRUE(typeNameInJapanese()) << "anthy did not come on";
     EXPECT_EQ(focusedText(), "山田");
 
     // The patient ID takes keys as typed while Japanese is on.
@@ -329,11 +337,7 @@ double idlePercent(const QString& exe)
 TEST_F(InputMethod, TheIdleMainWindowWaitsAfterASaveAnsweredWithReturn)
 {
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
-    click(kEdit33[0], kEdit33[1]);
-    keys({"ctrl+space"});
-    ASSERT_EQ(imState(), "2") << "anthy did not come on";
-    xdo({"type", "--delay", "80", "yamada"});
-    keys({"space", "Return"});
+    ASSERT_TRUE(typeNameInJapanese()) << "anthy did not come on";
     const QString exe = prog_.filePath("PALVEX_02");
     const double before = idlePercent(exe);
 

@@ -6,6 +6,7 @@
 
 #include "tests/forms/test_form.h"
 #include "tests/support/harness.h"
+#include "tests/support/paints.h"
 #include "runtime/forms/test_hooks.h"
 
 using namespace rt;
@@ -485,24 +486,6 @@ TEST_F(Events, ADisabledFormTakesNoInputButKeepsItsControlsAsTheyAre)
     EXPECT_EQ(h.log.back(), "BUTTON1_ON");
 }
 
-// Paint events reaching the widgets of one window.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~PaintCount() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
-        auto* w = qobject_cast<QWidget*>(obj);
-        if (ev->type() == QEvent::Paint && w && (w == window_ || window_->isAncestorOf(w)))
-            ++count;
-        return false;
-    }
-    int count = 0;
-
-private:
-    QWidget* window_;
-};
-
 TEST_F(Events, AChangeBeforeRealPausesIsPaintedAfterThemByTheLoopOrAWaitingDialog)
 {
     form->show();
@@ -511,20 +494,20 @@ TEST_F(Events, AChangeBeforeRealPausesIsPaintedAfterThemByTheLoopOrAWaitingDialo
         processMessages();
     }
     setPauseHook({});   // pauses as the program takes them
-    PaintCount paints(form->widget());
+    rt::test::Paints paints(form->widget());
     int duringPauses = -1, inWait = -1;
     registerProcedure("BUTTON1_ON", [&] {
         c("LIST2").addItem("新しい行");
         for (int i = 0; i < 5; ++i)
             pause(20);
-        duringPauses = paints.count;
+        duringPauses = paints.count();
         c("EDIT3").setText("済");
         pause(20);
         // A dialog's own loop waiting for the user.
         QEventLoop wait;
         QTimer::singleShot(100, &wait, &QEventLoop::quit);
         wait.exec();
-        inWait = paints.count;
+        inWait = paints.count();
     });
     postEvent("BUTTON1", "ON");
     runEvents();
@@ -536,13 +519,13 @@ TEST_F(Events, AChangeBeforeRealPausesIsPaintedAfterThemByTheLoopOrAWaitingDialo
         c("LIST2").addItem("もう一行");
         pause(20);
     });
-    const int before = paints.count;
+    const int before = paints.count();
     postEvent("BUTTON1", "ON");
     runEvents();
-    EXPECT_EQ(paints.count, before);
+    EXPECT_EQ(paints.count(), before);
     for (int i = 0; i < 5; ++i) {
         processMessages();
         QTest::qWait(5);
     }
-    EXPECT_GT(paints.count, before) << "the change waited past the loop's pass";
+    EXPECT_GT(paints.count(), before) << "the change waited past the loop's pass";
 }
