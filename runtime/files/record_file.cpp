@@ -31,6 +31,16 @@ struct flock recordRange(short type, long long offset, int length)
     return fl;
 }
 
+// Takes a write lock on the range at once: true, or false while another opener holds it; any
+// other failure throws.
+bool takeNow(int fd, long long offset, int length, const std::string& path)
+{
+    struct flock fl = recordRange(F_WRLCK, offset, length);
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES) throwFileError(errno, path);
+    return false;
+}
+
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 } // namespace
@@ -96,14 +106,13 @@ void RecordFile::awaitRecord(long long n, bool takeLock)
 {
     auto deadline = std::chrono::steady_clock::now() + LOCK_PATIENCE;
     for (;;) {
-        struct flock fl = recordRange(takeLock ? F_WRLCK : F_RDLCK, offset(n), length_);
         if (takeLock) {
-            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+            if (takeNow(fd_, offset(n), length_, path_)) {
                 locked_.insert(n);
                 return;
             }
-            if (errno != EAGAIN && errno != EACCES) throwFileError(errno, path_);
         } else {
+            struct flock fl = recordRange(F_RDLCK, offset(n), length_);
             if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) throwFileError(errno, path_);
             if (fl.l_type == F_UNLCK) return;
         }
@@ -116,13 +125,9 @@ void RecordFile::awaitRecord(long long n, bool takeLock)
 bool RecordFile::tryLock(long long n)
 {
     if (fd_ < 0) throw Error(ERR_INVALID_CALL, path_ + ": file is closed");
-    struct flock fl = recordRange(F_WRLCK, offset(n), length_);
-    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
-        locked_.insert(n);
-        return true;
-    }
-    if (errno != EAGAIN && errno != EACCES) throwFileError(errno, path_);
-    return false;
+    if (!takeNow(fd_, offset(n), length_, path_)) return false;
+    locked_.insert(n);
+    return true;
 }
 
 std::string RecordFile::read(long long n)
@@ -178,16 +183,16 @@ FileLock::FileLock(const std::string& path, bool createMissing)
     }
     if (fd_ < 0) throwFileError(errno, path);
     const auto deadline = std::chrono::steady_clock::now() + LOCK_PATIENCE;
-    for (;;) {
-        struct flock fl = recordRange(F_WRLCK, 0, 0); // length 0: the whole file, however long
-        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return;
-        const int err = errno;
-        if ((err != EAGAIN && err != EACCES) || std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd_);
-            if (err != EAGAIN && err != EACCES) throwFileError(err, path);
-            throw Error(ERR_ACCESS, path + ": held by another terminal");
+    try {
+        // Length 0: the whole file, however long.
+        while (!takeNow(fd_, 0, 0, path)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw Error(ERR_ACCESS, path + ": held by another terminal");
+            std::this_thread::sleep_for(LOCK_POLL);
         }
-        std::this_thread::sleep_for(LOCK_POLL);
+    } catch (...) {
+        ::close(fd_);
+        throw;
     }
 }
 
