@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <sys/mount.h>
@@ -111,29 +112,28 @@ TEST_F(FullDisk, WritesThatRunOutOfRoomLeaveNoHalfSaveAndKeepAnOverwrittenSet)
     for (const auto& [name, data] : stored)
         total += static_cast<long long>(data.size());
 
-    for (long long room : {0LL, 100LL, total / 2, total - 1}) {
-        SCOPED_TRACE(room);
-        // An overwrite: the old five, byte for byte.
-        rt::setWriteRoomForTests(room);
-        EXPECT_FALSE(saveAs(kOtherDrugs, true));
-        rt::setWriteRoomForTests(std::nullopt);
-        expectRefusedWithTheFormKept(kOtherDrugs);
-        EXPECT_EQ(files(), stored);
-    }
+    // The save refused at each room, the form kept; then what the files must show.
+    const auto refusedAtEachRoom = [&](const std::string& drugs, bool overwrite, const std::function<void()>& left) {
+        for (long long room : {0LL, 100LL, total / 2, total - 1}) {
+            SCOPED_TRACE(room);
+            rt::setWriteRoomForTests(room);
+            EXPECT_FALSE(saveAs(drugs, overwrite));
+            rt::setWriteRoomForTests(std::nullopt);
+            expectRefusedWithTheFormKept(drugs);
+            left();
+        }
+    };
+    // An overwrite: the old five, byte for byte.
+    refusedAtEachRoom(kOtherDrugs, true, [&] { EXPECT_EQ(files(), stored); });
 
     for (const auto& [name, data] : stored)
         fs::remove(name);
     M.LIST2->clearItems();
-    for (long long room : {0LL, 100LL, total / 2, total - 1}) {
-        SCOPED_TRACE(room);
-        // A new save: nothing of it, and nothing listed.
-        rt::setWriteRoomForTests(room);
-        EXPECT_FALSE(saveAs(kDrugs, false));
-        rt::setWriteRoomForTests(std::nullopt);
-        expectRefusedWithTheFormKept(kDrugs);
+    // A new save: nothing of it, and nothing listed.
+    refusedAtEachRoom(kDrugs, false, [&] {
         EXPECT_TRUE(files().empty());
         EXPECT_EQ(M.LIST2->count(), 0);
-    }
+    });
 
     // With room again the same save goes through whole.
     EXPECT_TRUE(saveAs(kDrugs, false));
