@@ -10,6 +10,7 @@
 
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
+#include "runtime/forms/runtime_state.h"
 #include "runtime/text/text.h"
 
 namespace rt {
@@ -23,11 +24,22 @@ QString qtext(const std::string& utf8)
 
 constexpr int kInputLimit = 64;   // Shift-JIS bytes
 
+// A box is owned by the window it blocks, so that the window manager keeps it above that
+// window: the form it names, else the one that has the keyboard.
+QWidget* ownerOf(Form* named)
+{
+    if (named && named->widget())
+        return named->widget();
+    if (QWidget* w = detail::keyboardWindow())
+        return w;
+    return QApplication::activeWindow();
+}
+
 class QtDialogs : public DialogProvider {
 public:
     int message(const MessageRequest& req) override
     {
-        QMessageBox box(req.owner ? req.owner->widget() : nullptr);
+        QMessageBox box(ownerOf(req.owner));
         box.setText(qtext(req.text));
         box.setWindowTitle(QString::fromStdString(req.title));
         switch (req.icon()) {
@@ -61,7 +73,7 @@ public:
 
     std::string input(const InputRequest& req) override
     {
-        QDialog dlg(QApplication::activeWindow());
+        QDialog dlg(ownerOf(nullptr));
         dlg.setWindowTitle(QString::fromStdString(req.title));
         auto* layout = new QVBoxLayout(&dlg);
         layout->addWidget(new QLabel(qtext(req.prompt)));

@@ -1,5 +1,6 @@
 #pragma once
 // The form over its top-level Qt widget; private to the forms runtime.
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -77,12 +78,19 @@ public:
     void focusMoved(ControlImpl* from, ControlImpl* to);
 
 private:
+    // Shown modally: a dialog window owned by the window it blocks, which the window manager
+    // keeps it above (null: no owner).
+    void beOwnedBy(QWidget* owner);
+    // Tells the window system the owner again, as it is now (its native window may be new).
+    void tellOwner();
+
     std::string name_;
     FormWindow* win_ = nullptr;
     FormPicture picture_;
     std::vector<std::unique_ptr<ControlImpl>> controls_;
     std::map<std::string, ControlImpl*> byName_;   // upper-case names
     ControlImpl* focusHolder_ = nullptr;
+    QPointer<QWidget> owner_;
     bool enabled_ = true;
     bool closed_ = false;
     bool unloading_ = false;

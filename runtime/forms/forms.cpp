@@ -96,6 +96,18 @@ public:
     }
 };
 
+// A window under a running modal form was given the keyboard (a click on it, the window
+// manager's choice): the modal form comes to the front and takes it, as the system's owned
+// windows do.
+void bringModalForward()
+{
+    QWidget* modal = modalForms().back()->widget();
+    if (!modal->isVisible())
+        return;
+    modal->raise();
+    modal->activateWindow();
+}
+
 void installInputGate()
 {
     static bool watching = false;
@@ -106,7 +118,10 @@ void installInputGate()
     // The window system moves the keyboard to a form (a window manager's activation): it counts
     // unless input waits, which moves it in its own order when taken.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
-        if (detail::FormImpl* f = formOfWindow(w); f && !detail::inputHeld())
+        detail::FormImpl* f = formOfWindow(w);
+        if (f && detail::blockedByModal(f))
+            bringModalForward();
+        else if (f && !detail::inputHeld())
             detail::tookKeyboard(f);
     });
 }
@@ -376,8 +391,14 @@ void FormImpl::setAlwaysOnTop(bool on)
     if (shown && on != win_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         detail::holdWindowSystemInput();
     win_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        win_->show();   // changing the flags hides the window
+    if (!shown)
+        return;
+    win_->show();   // changing the flags hides the window
+    // The windows this one owns name its native window, a new one now (Qt names a new one's
+    // own owner as it maps it).
+    for (FormImpl* f : liveForms())
+        if (f->owner_ == win_ && f->win_->isVisible())
+            f->tellOwner();
 }
 
 void FormImpl::setBackColour(Rgb c)
@@ -430,6 +451,7 @@ void FormImpl::showModal()
         ~Leave() { leaveLoopLevel(saved); }
     } leave{saved};
 
+    beOwnedBy(keyboardWindow());
     // Modal by the runtime, not by Qt: Qt drops input for the windows it blocks before the feed
     // sees it, and keys typed before the form came up are the form's.
     auto& modal = modalForms();
@@ -460,6 +482,30 @@ void FormImpl::showModal()
         pause(kLoopPauseMs);
         waitWhileIdle(mark);
     }
+}
+
+void FormImpl::beOwnedBy(QWidget* owner)
+{
+    owner_ = owner != win_ ? owner : nullptr;
+    if (win_->windowType() != Qt::Dialog) {
+        if (win_->isVisible())
+            detail::holdWindowSystemInput();
+        win_->setWindowFlags((win_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
+    win_->winId();
+    tellOwner();
+}
+
+void FormImpl::tellOwner()
+{
+    QWindow* self = win_->windowHandle();
+    if (!self)
+        return;
+    QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
+    self->setTransientParent(owner);
+    // Qt names the owner to the window system when it maps the window, not after.
+    if (win_->isVisible())
+        setWindowOwner(self, owner);
 }
 
 void FormImpl::setOuterSize(int w, int h)

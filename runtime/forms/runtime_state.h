@@ -7,6 +7,7 @@
 
 class QPoint;
 class QWidget;
+class QWindow;
 
 namespace rt::detail {
 
@@ -61,6 +62,9 @@ QWidget* keyboardWindow();
 QWidget* clickableWindowAt(const QPoint& global);
 // A modal form runs and the form is not it.
 bool blockedByModal(const FormImpl* form);
+// Names `owner` (null: none) as the owner of the shown `window` to the window system, which Qt
+// does only as it maps a window (window_owner.cpp).
+void setWindowOwner(QWindow* window, QWindow* owner);
 
 // The key (a virtual-key code) is up, its release delivered or not (keys.cpp).
 void keyReleased(int vk);

@@ -2,7 +2,9 @@
 // A virtual X display of the test's own: Xvfb on a display number it picks itself, its
 // screen read from the frame-buffer file, keys and clicks through its test extension.
 #include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,8 +22,8 @@ void killAllOf(const QString& exe);
 
 class Session {
 public:
-    Session() = default;
-    ~Session() { stop(); }
+    Session();
+    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -40,8 +42,27 @@ public:
     // xdotool with `args` against this display; true when it ran and exited with 0.
     bool xdo(const QStringList& args, int ms = 30000) const;
 
+    // A window manager on the display, as every desktop has: openbox with its default set-up,
+    // ended with the session. True once it manages windows; false when it did not start.
+    static bool windowManagerInstalled();
+    bool startWindowManager();
+
+    // What the window manager says, read from the X server. Windows are X ids; 0 is none.
+    QList<quint32> stacking() const;              // the managed windows, bottom first
+    quint32 activeWindow() const;
+    quint32 managedWindow(const QString& title) const;  // the first whose title (_NET_WM_NAME) starts so
+    QRect clientArea(quint32 window) const;       // on the screen
+    quint32 owner(quint32 window) const;          // WM_TRANSIENT_FOR
+    bool viewable(quint32 window) const;          // mapped, its parents too
+
 private:
+    struct XConnection;
+    XConnection& x() const;
+
     QProcess xvfb_;
+    QProcess windowManager_;
+    std::unique_ptr<QTemporaryDir> wmHome_;
+    mutable std::unique_ptr<XConnection> x_;
     std::unique_ptr<QTemporaryDir> fb_;
     QString display_;
 };
