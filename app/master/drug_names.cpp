@@ -58,14 +58,15 @@ std::string namesFile()
     return dataPath("DEF_DATA\\IPPANMEI.csv");
 }
 
-// The file's trimmed, non-empty items in file order; none when there is no file.
+// The file's trimmed, non-empty items in file order; none when there is no file. The clinic
+// keeps the file in its own editor, which on Linux ends lines with a bare LF.
 template <class Keep>
 void readNames(Keep keep)
 {
     const std::string path = namesFile();
     if (!rt::fileExists(path))
         return;
-    for (const std::string& item : rt::readItems(path)) {
+    for (const std::string& item : rt::readItems(path, true, rt::LoneLf::EndsLine)) {
         const std::string name = rt::trimBlanks(item);
         if (!name.empty() && !keep(name))
             return;

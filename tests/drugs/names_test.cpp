@@ -124,15 +124,23 @@ TEST_F(DrugNames, KanaButtonsListTheNamesOfTheirRow)
     });
 }
 
-TEST_F(DrugNames, ALoneLineFeedStaysInsideTheName)
+// The file as Windows editors write it, as Linux editors and exports write it (bare LF), and
+// with lone CRs: the same names, on opening and under the kana index.
+TEST_F(DrugNames, EveryLineEndGivesTheSameNames)
 {
-    writeSjis("DEF_DATA/IPPANMEI.csv", "アルファ錠\nベータ錠,ガンマ錠\r\n");
-    Names shown;
-    withNames([&](rt::Form& f) {
-        shown = items(f.control("LIST9"));
-        close(f);
-    });
-    EXPECT_EQ(sorted(shown), sorted({"アルファ錠\nベータ錠", "ガンマ錠"}));
+    for (const char* fixture : {"drugs/IPPANMEI.csv", "drugs/IPPANMEI_lf.csv", "drugs/IPPANMEI_cr.csv"}) {
+        SCOPED_TRACE(fixture);
+        copyFixture(fixture, "DEF_DATA/IPPANMEI.csv");
+        Names shown, underA;
+        withNames([&](rt::Form& f) {
+            shown = items(f.control("LIST9"));
+            clickIndex(f, "BUTTON120");
+            underA = items(f.control("LIST9"));
+            close(f);
+        });
+        EXPECT_EQ(sorted(shown), sorted(kFixtureNames));
+        EXPECT_EQ(sorted(underA), sorted({"アムロジピン錠５ｍｇ", "アセトアミノフェン錠２００ｍｇ"}));
+    }
 }
 
 TEST_F(DrugNames, OpeningShowsTheFirst9000NamesAndTheIndexUpTo10000)
