@@ -6,6 +6,7 @@
 
 #include "app/core/main_loop_keys.h"
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/master/drug_parts.h"
 #include "app/master/drug_sets.h"
@@ -199,8 +200,8 @@ void BUTTON131_ON()
         // An absolute path: a data root that looks like an address must not open one.
         std::error_code ec;
         const auto path = std::filesystem::absolute(namesFile(), ec);
-        if (!ec && rt::fileExists(path.string()))
-            rt::shellOpen(path.string());
+        if (!ec && rt::fileExists(path.string()) && !rt::shellOpen(path.string()))
+            tellCannotOpen("IPPANMEI.csv", namesForm);
     } catch (const rt::Error& e) {
         if (e.number() != rt::ERR_ACCESS)
             return;
