@@ -29,7 +29,12 @@ void openReadme()
     // The current folder is the program folder, where the layout put readme.txt.
     const std::string readme = (std::filesystem::current_path() / "readme.txt").string();
     if (!rt::shellOpen(readme))
-        rt::msgBox("readme.txt を開けませんでした。", rt::MB_OK | rt::MB_ICONINFORMATION, "sorry  !");
+        tellCannotOpen("readme.txt");
+}
+
+void tellCannotOpen(const std::string& fileName, rt::Form* owner)
+{
+    rt::msgBox(fileName + " を開けませんでした。", rt::MB_OK | rt::MB_ICONINFORMATION, "sorry  !", owner);
 }
 
 int drugLineCount(const std::vector<std::string>& lines)

@@ -27,11 +27,13 @@ inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間
 // True (after the message) when `lines` has such a blank line.
 bool refuseBlankLine(const std::vector<std::string>& lines, rt::Form* owner = nullptr);
 
-// Writes a one-line settings file; when it cannot be written, shows the caller's own warning
-// and goes on, the value holding until the program ends.
 // Opens the program folder's readme.txt on the desktop; says so when it cannot.
 void openReadme();
+// "<file> を開けませんでした。": the desktop could not open the file (no opener, or it failed).
+void tellCannotOpen(const std::string& fileName, rt::Form* owner = nullptr);
 
+// Writes a one-line settings file; when it cannot be written, shows the caller's own warning
+// and goes on, the value holding until the program ends.
 void writeSettingOrWarn(const std::string& file, std::string_view value, const std::string& text, int style,
                         const std::string& title, rt::Form* owner = nullptr);
 

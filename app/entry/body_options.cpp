@@ -90,7 +90,7 @@ void paintIssueDateOptionButton(bool on)
 
 void CHECK17_ON()
 {
-    M.FKEY_OPTION = M.CHECK17->checked() ? "1" : "0";
+    M.FKEY_OPTION = std::string(M.CHECK17->checked() ? "1" : "0");   // (a literal assigned warns falsely in GCC 12)
     writeOptionFile("FKEY_CHE", M.FKEY_OPTION);
     M.MAINFORM->setFocus();
 }

@@ -24,7 +24,7 @@ constexpr rt::Rgb kRed{255, 0, 0};
 void CHECK7_ON()
 {
     countChange();
-    M.OMIT_LAST_DATE = M.CHECK7->checked() ? "1" : "0";
+    M.OMIT_LAST_DATE = std::string(M.CHECK7->checked() ? "1" : "0");   // (a literal assigned warns falsely in GCC 12)
     // Stored first: every terminal on the data root takes it at its next reset.
     rt::writeSettingFile(dataPath("DEF_DATA\\KIKAN_CHE"), rt::trimBlanks(M.OMIT_LAST_DATE));
     LAST_VALID_DATE_CALC(true);

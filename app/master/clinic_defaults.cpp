@@ -213,7 +213,7 @@ void BUTTON15_ON()
             return;
         }
         if (days.empty())
-            days = "4";
+            days = std::string("4");   // (a literal assigned warns falsely in GCC 12)
         const double value = rt::val(days);
         if (value > 365)
             rt::msgBox("設定日数が大きすぎます！ ", rt::MB_OK | rt::MB_ICONINFORMATION, "BAD DATE!");

@@ -6,6 +6,7 @@
 
 #include "app/core/main_loop_keys.h"
 #include "app/core/mainform_start.h"
+#include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/master/drug_parts.h"
 #include "app/master/drug_sets.h"
@@ -58,14 +59,15 @@ std::string namesFile()
     return dataPath("DEF_DATA\\IPPANMEI.csv");
 }
 
-// The file's trimmed, non-empty items in file order; none when there is no file.
+// The file's trimmed, non-empty items in file order; none when there is no file. The clinic
+// keeps the file in its own editor, which on Linux ends lines with a bare LF.
 template <class Keep>
 void readNames(Keep keep)
 {
     const std::string path = namesFile();
     if (!rt::fileExists(path))
         return;
-    for (const std::string& item : rt::readItems(path)) {
+    for (const std::string& item : rt::readItems(path, true, rt::LoneLf::EndsLine)) {
         const std::string name = rt::trimBlanks(item);
         if (!name.empty() && !keep(name))
             return;
@@ -198,8 +200,8 @@ void BUTTON131_ON()
         // An absolute path: a data root that looks like an address must not open one.
         std::error_code ec;
         const auto path = std::filesystem::absolute(namesFile(), ec);
-        if (!ec && rt::fileExists(path.string()))
-            rt::shellOpen(path.string());
+        if (!ec && rt::fileExists(path.string()) && !rt::shellOpen(path.string()))
+            tellCannotOpen("IPPANMEI.csv", namesForm);
     } catch (const rt::Error& e) {
         if (e.number() != rt::ERR_ACCESS)
             return;

@@ -422,14 +422,22 @@ void validitySentence(Table& t)
           text(2650, 2430, 6, second));
 }
 
-// GENERIC_SUBSTITUTION_NOTE: the same sentence, broken differently on each paper.
+// GENERIC_SUBSTITUTION_NOTE: the same sentence, broken differently on each paper. At 5 points
+// the A5 lines are 62 and 63 full-width characters wide and would end up to 4.5 mm past the
+// frame: they are narrowed to end inside it, from where they start.
+Step withinA5Frame(Step s)
+{
+    s.right = 5450;
+    return s;
+}
+
 void genericSubstitutionNote(Table& t)
 {
     t.item = Item::Form;
     t.add(gothic(text(1990, 3780, 8, "個々の処方薬について、後発医薬品(ジェネリック医薬品)への変更に差し支えがあると判断した場合には、")),
-          gothic(text(1300, 2565, 5, "個々の処方薬について、後発医薬品(ジェネリック医薬品)への変更に差し支えがあると判断した場合には、「変更不可」欄に「レ」を記入")));
+          withinA5Frame(gothic(text(1300, 2565, 5, "個々の処方薬について、後発医薬品(ジェネリック医薬品)への変更に差し支えがあると判断した場合には、「変更不可」欄に「レ」を記入"))));
     t.add(gothic(text(1990, 3905, 8, "「変更不可」欄に「レ」を記入し、「保険医署名」欄に署名又は記名・押印すること。また、患者の希望を")),
-          gothic(text(1300, 2655, 5, "し、「保険医署名」欄に署名又は記名・押印すること。また、患者の希望を踏まえ、先発薬品を処方した場合には、「患者希望」欄に「レ」")));
+          withinA5Frame(gothic(text(1300, 2655, 5, "し、「保険医署名」欄に署名又は記名・押印すること。また、患者の希望を踏まえ、先発薬品を処方した場合には、「患者希望」欄に「レ」"))));
     t.add(gothic(text(1990, 4030, 8, "踏まえ、先発薬品を処方した場合には、「患者希望」欄に「レ」を記載すること。")),
           gothic(text(1300, 2745, 5, "を記載すること。")));
 }
@@ -748,7 +756,10 @@ void drawSteps(rt::PrintSurface& surface, const std::vector<Step>& steps, const 
             surface.setBold(s.bold);
             surface.setTextColour(s.blue ? rt::colour::blue : rt::colour::black);
             // A stand-in for bytes without a character prints as the screen shows it.
-            surface.text(s.x1, y1, rt::withStandInsShown(s.value ? s.value(values, sheet) : s.literal));
+            if (s.right > 0)
+                surface.textWithin(s.x1, y1, s.right, rt::withStandInsShown(s.value ? s.value(values, sheet) : s.literal));
+            else
+                surface.text(s.x1, y1, rt::withStandInsShown(s.value ? s.value(values, sheet) : s.literal));
             if (s.bold)
                 surface.setBold(false);
             if (s.blue)

@@ -78,6 +78,7 @@ struct Step {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int pitch = 0;          // y grows by pitch for each drug row (y + pitch * row)
     int size = 0;           // text: points; rules: pen width in thousandths of an inch
+    int right = 0;          // text: narrowed to end by this x when wider (0: as wide as it is)
     Face face = Face::Mincho;
     bool bold = false;
     bool blue = false;

@@ -125,7 +125,7 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines)
     writeFileBytes(path, bytes);
 }
 
-std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates)
+std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates, LoneLf loneLf)
 {
     std::string s;
     s.reserve(sjis.size());
@@ -133,7 +133,10 @@ std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates)
         if (c != '\0') s += c;
     if (!s.empty() && s.back() == '\x1A') s.pop_back();
 
-    auto isSeparator = [&](char c) { return c == ',' || c == '\r' || (colonSeparates && c == ':'); };
+    const bool lfEnds = loneLf == LoneLf::EndsLine;
+    auto isSeparator = [&](char c) {
+        return c == ',' || c == '\r' || (colonSeparates && c == ':') || (lfEnds && c == '\n');
+    };
     std::vector<std::string> items;
     size_t i = 0, n = s.size();
     bool owed = false; // a comma promises one more item, even an empty one at the end
@@ -167,9 +170,9 @@ std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates)
     return items;
 }
 
-std::vector<std::string> readItems(const std::string& path, bool colonSeparates)
+std::vector<std::string> readItems(const std::string& path, bool colonSeparates, LoneLf loneLf)
 {
-    return parseItems(readFileBytes(path), colonSeparates);
+    return parseItems(readFileBytes(path), colonSeparates, loneLf);
 }
 
 std::string itemLine(const std::vector<std::string>& items)

@@ -18,15 +18,21 @@ std::vector<std::string_view> sjisLines(std::string_view bytes);
 // new text is taken first: a full disk leaves the file as it was.
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
 
+// How a lone LF reads in item input: as a character of the item, as Windows reads it (the
+// list files other terminals number alike), or as a line end (a file a Linux editor wrote).
+enum class LoneLf { InItem, EndsLine };
+
 // The items of the file as one stream. An item ends at a comma (and a colon when
 // `colonSeparates`) outside double quotes, at CR or CR LF, or at the end; a lone LF belongs
-// to an unquoted item. Half-width blanks before an item are skipped; a quoted item keeps
+// to an unquoted item unless `loneLf` makes it a line end. Half-width blanks before an item are skipped; a quoted item keeps
 // everything up to the next double quote, without the quotes, and what follows its closing
 // quote up to the next separator is dropped. NUL bytes are ignored; a Ctrl-Z as the last
 // byte ends the file. A line end yields an empty item for an empty line. Items are not
 // trimmed. A missing file is error 63.
-std::vector<std::string> readItems(const std::string& path, bool colonSeparates = true);
-std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates = true);
+std::vector<std::string> readItems(const std::string& path, bool colonSeparates = true,
+                                   LoneLf loneLf = LoneLf::InItem);
+std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates = true,
+                                    LoneLf loneLf = LoneLf::InItem);
 
 // One item line without its line end: each item in double quotes, without escaping, joined by commas.
 std::string itemLine(const std::vector<std::string>& items);

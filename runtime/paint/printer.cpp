@@ -370,6 +370,26 @@ void Printer::text(int x, int y, const std::string& utf8)
     d->painter.drawText(QPointF(d->px(x), d->px(y) + d->ascent), QString::fromStdString(utf8));
 }
 
+void Printer::textWithin(int x, int y, int right, const std::string& utf8)
+{
+    if (!d->open || utf8.empty())
+        return;
+    d->applyFont();
+    const QString s = QString::fromStdString(utf8);
+    const double width = QFontMetricsF(d->painter.font(), &d->printer).horizontalAdvance(s);
+    const double room = d->px(right) - d->px(x);
+    if (width <= room || room <= 0) {
+        text(x, y, utf8);
+        return;
+    }
+    d->painter.save();
+    d->painter.translate(d->px(x), 0);
+    d->painter.scale(room / width, 1.0);
+    d->painter.setPen(qcolour(d->textColour));
+    d->painter.drawText(QPointF(0, d->px(y) + d->ascent), s);
+    d->painter.restore();
+}
+
 void Printer::line(int x1, int y1, int x2, int y2, Rgb colour, LineStyle style)
 {
     if (!d->open)

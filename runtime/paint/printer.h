@@ -36,6 +36,8 @@ public:
     virtual void setPenWidth(int thousandths) = 0;            // until set: one device pixel
 
     virtual void text(int x, int y, const std::string& utf8) = 0;
+    // A text that must end by `right`: narrowed, just enough, when it is wider; else as text().
+    virtual void textWithin(int x, int y, int right, const std::string& utf8) = 0;
     virtual void line(int x1, int y1, int x2, int y2, Rgb colour, LineStyle style = LineStyle::Solid) = 0;
     virtual void box(int x1, int y1, int x2, int y2, Rgb colour) = 0;       // outline only
     virtual void fillBox(int x1, int y1, int x2, int y2, Rgb colour) = 0;   // border and inside
@@ -115,6 +117,7 @@ public:
     void setPenWidth(int thousandths) override;
 
     void text(int x, int y, const std::string& utf8) override;
+    void textWithin(int x, int y, int right, const std::string& utf8) override;
     void line(int x1, int y1, int x2, int y2, Rgb colour, LineStyle style = LineStyle::Solid) override;
     void box(int x1, int y1, int x2, int y2, Rgb colour) override;
     void fillBox(int x1, int y1, int x2, int y2, Rgb colour) override;

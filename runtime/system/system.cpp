@@ -1,7 +1,6 @@
 #include "runtime/system/system.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QElapsedTimer>
@@ -147,7 +146,31 @@ bool shellOpen(const std::string& target)
     QUrl url(QString::fromStdString(target));
     if (url.scheme().isEmpty() || url.scheme().size() == 1)
         url = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(target)).absoluteFilePath());
-    return QDesktopServices::openUrl(url);
+    const QString argument = url.isLocalFile() ? url.toLocalFile() : QString::fromStdString(target);
+    // xdg-open's exit code tells whether a program took the target. Without a desktop it runs
+    // that program itself and returns only when it ends, so after a short wait the program is
+    // taken as started and the opener left to run on its own.
+    auto* opener = new QProcess;
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    opener->start("xdg-open", {argument});
+    if (!opener->waitForStarted()) {
+        delete opener;
+        return false;
+    }
+    constexpr int kHandOverMs = 3000;
+    QElapsedTimer waited;
+    waited.start();
+    while (!opener->waitForFinished(20)) {
+        if (waited.elapsed() >= kHandOverMs) {
+            QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
 }
 
 void pauseMs(int ms)

@@ -35,7 +35,9 @@ void startProgram(const std::string& bareName, bool wait);
 // False when it had to be ended.
 bool runProgram(const std::string& bareName, int limitMs);
 
-// Opens a file, folder or URL (mailto:) with the desktop's own program.
+// Opens a file, folder or URL (mailto:) with the desktop's own program, through xdg-open.
+// False when there is no opener or it reports a failure (no program for the type, a missing
+// file). It waits a few seconds at most for that answer, as startProgram waits.
 bool shellOpen(const std::string& target);
 
 // A plain sleep of the calling thread: nothing is repainted, no procedure runs.

@@ -284,8 +284,9 @@ TEST_F(BatchJob, FailuresDiscardTheJobAndKeepTheChoice)
         select({"2024_06_05_first", "2024_06_04_held"});
         const auto chosen = selectedRows();
         const auto cause = c.cause(*this);
-        if (cause)
+        if (cause) {
             ASSERT_TRUE(cause->held());
+        }
         h.dialogs.shown.clear();
         h.answer(rt::IDOK);
         pressPrint();

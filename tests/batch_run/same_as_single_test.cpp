@@ -2,8 +2,10 @@
 // shows once the same prescription is loaded, block for block; where the batch sheet
 // differs by design, the difference is the only one.
 #include <algorithm>
+#include <cmath>
 
 #include "app/core/module.h"
+#include "runtime/text/text.h"
 #include "tests/batch_run/batch_fixture.h"
 
 namespace palvex::test {
@@ -133,6 +135,52 @@ TEST_F(SameAsSingle, SheetForSheetOverTwoSheets)
         EXPECT_TRUE(single[1].find("Rp21").empty());
         EXPECT_EQ(single[1].find("余").size(), 1u);
         EXPECT_TRUE(single[0].find("余").empty());
+    }
+}
+
+// The generic-substitution note's two long lines end inside the frame's right line (its inner
+// edge, half the 12-unit pen left of the line) in both prints: A5 narrows them from where they
+// start, just enough; A4 prints them as wide as their characters.
+TEST_F(SameAsSingle, TheGenericSubstitutionNoteEndsInsideTheFrame)
+{
+    struct Line { const char* start; int y; };
+    struct Paper { rt::Paper paper; int x, frameRight, points; Line lines[2]; };
+    const Paper papers[] = {
+        {rt::Paper::A4, 1990, 7500, 8, {{"個々の処方薬", 3780}, {"「変更不可」欄に「レ」を記入し、", 3905}}},
+        {rt::Paper::A5, 1300, 5500, 5, {{"個々の処方薬", 2565}, {"し、「保険医署名」", 2655}}},
+    };
+    givenComplete(kComplete);
+    for (const Paper& p : papers) {
+        const bool a4 = p.paper == rt::Paper::A4;
+        choosePaper(p.paper);
+        printTo("single.pdf");
+        printSingle(kComplete);
+        const auto single = pages();
+        printTo("batch.pdf");
+        printBatch(kComplete);
+        const auto batch = pages();
+        h.click(form8().control("BUTTON55"));
+        h.runQueue();
+        for (const auto* printed : {&single, &batch}) {
+            SCOPED_TRACE(std::string(a4 ? "A4 " : "A5 ") + (printed == &single ? "single" : "batch"));
+            ASSERT_EQ(printed->size(), 1u);
+            for (const Line& l : p.lines) {
+                SCOPED_TRACE(l.start);
+                const pdf::Word* found = nullptr;
+                for (const pdf::Word& w : (*printed)[0].words)
+                    if (w.text.rfind(l.start, 0) == 0)
+                        found = &w;
+                ASSERT_NE(found, nullptr);
+                EXPECT_NEAR(found->x, p.x + kMargin, 4);
+                EXPECT_NEAR(found->y, l.y + kMargin, 4);
+                EXPECT_LT(found->right, p.frameRight - 6 + kMargin);
+                const double natural = rt::lenB(found->text) * p.points * 1000.0 / 144.0;
+                if (a4)
+                    EXPECT_NEAR(found->right - found->x, natural, 20);
+                else   // narrowed, not by more than it takes
+                    EXPECT_GT(found->right, p.frameRight - 120 + kMargin);
+            }
+        }
     }
 }
 

@@ -150,11 +150,13 @@ TEST(MainformDef, StateAndStyleRules)
             hidden.insert(d.name);
         if (d.kind == Kind::Edit && !(d.style & rt::S_MULTILINE))
             singleLine.insert(d.name);
-        if (d.kind == Kind::Edit && has(d, "CHANGE"))
+        if (d.kind == Kind::Edit && has(d, "CHANGE")) {
             EXPECT_TRUE(d.style & rt::S_MULTILINE) << d.name;
+        }
         // A label cell is shown and disabled and answers no event.
-        if (d.kind == Kind::Edit && d.shown && !d.enabled)
+        if (d.kind == Kind::Edit && d.shown && !d.enabled) {
             EXPECT_TRUE(d.events.empty()) << d.name;
+        }
         // Everything shown lies inside the client area of a 1024 x 1010 window.
         if (d.shown && d.kind != Kind::Combo) {
             EXPECT_LE(d.x + d.w, 1024 - 2 * 3) << d.name;

@@ -372,8 +372,9 @@ TEST_F(CupsPrintTest, QtsOwnDialogKeepsThePresetPaperUnlessTheUserPicksOneInTheP
         printer.setFontSize(12);
         printer.text(1000, 1000, "処方");
         printer.endDocument();
-        if (c.pick)
+        if (c.pick) {
             EXPECT_EQ(picked, "A5");
+        }
         const std::string received = cups_->waitForDocument(++jobs);
         ASSERT_FALSE(received.empty()) << cups_->log();
         const auto pages = pdf::read(received);

@@ -1,14 +1,13 @@
 // The drug-name list: the names read from IPPANMEI.csv, the kana index, the name pasted into
 // the drug text, and the export question.
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QMimeData>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 #include "runtime/system/clipboard.h"
 #include "tests/drugs/drug_fixture.h"
-#include "tests/drugs/url_catcher.h"
+#include "tests/support/fake_opener.h"
 #include "runtime/forms/test_hooks.h"
 
 using namespace palvex;
@@ -124,15 +123,23 @@ TEST_F(DrugNames, KanaButtonsListTheNamesOfTheirRow)
     });
 }
 
-TEST_F(DrugNames, ALoneLineFeedStaysInsideTheName)
+// The file as Windows editors write it, as Linux editors and exports write it (bare LF), and
+// with lone CRs: the same names, on opening and under the kana index.
+TEST_F(DrugNames, EveryLineEndGivesTheSameNames)
 {
-    writeSjis("DEF_DATA/IPPANMEI.csv", "アルファ錠\nベータ錠,ガンマ錠\r\n");
-    Names shown;
-    withNames([&](rt::Form& f) {
-        shown = items(f.control("LIST9"));
-        close(f);
-    });
-    EXPECT_EQ(sorted(shown), sorted({"アルファ錠\nベータ錠", "ガンマ錠"}));
+    for (const char* fixture : {"drugs/IPPANMEI.csv", "drugs/IPPANMEI_lf.csv", "drugs/IPPANMEI_cr.csv"}) {
+        SCOPED_TRACE(fixture);
+        copyFixture(fixture, "DEF_DATA/IPPANMEI.csv");
+        Names shown, underA;
+        withNames([&](rt::Form& f) {
+            shown = items(f.control("LIST9"));
+            clickIndex(f, "BUTTON120");
+            underA = items(f.control("LIST9"));
+            close(f);
+        });
+        EXPECT_EQ(sorted(shown), sorted(kFixtureNames));
+        EXPECT_EQ(sorted(underA), sorted({"アムロジピン錠５ｍｇ", "アセトアミノフェン錠２００ｍｇ"}));
+    }
 }
 
 TEST_F(DrugNames, OpeningShowsTheFirst9000NamesAndTheIndexUpTo10000)
@@ -195,8 +202,7 @@ TEST_F(DrugNames, ExportOpensTheFileOnlyAfterYes)
 {
     copyFixture("drugs/IPPANMEI.csv", "DEF_DATA/IPPANMEI.csv");
     const std::string before = bytes("DEF_DATA/IPPANMEI.csv");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    rt::test::FakeOpener opener(0);
     bool openAfterNo = false;
     h.answer(rt::IDNO);
     h.answer(rt::IDYES);
@@ -204,20 +210,44 @@ TEST_F(DrugNames, ExportOpensTheFileOnlyAfterYes)
         h.click(f.control("BUTTON131"));
         rt::runEvents();
         openAfterNo = !f.closed();
-        EXPECT_TRUE(catcher.opened.empty());
+        EXPECT_TRUE(opener.opened().empty());
         h.click(f.control("BUTTON131"));
     });
-    QDesktopServices::unsetUrlHandler("file");
 
     EXPECT_TRUE(openAfterNo);
     ASSERT_EQ(h.dialogs.shown.size(), 2u);
     EXPECT_EQ(h.dialogs.shown[0].title, "Export to Excel");
     EXPECT_EQ(h.dialogs.shown[0].buttons(), rt::MB_YESNO);
     EXPECT_EQ(h.dialogs.shown[0].text.rfind("ＥＸＣＥＬにこのデータ", 0), 0u);
-    ASSERT_EQ(catcher.opened.size(), 1u);
-    EXPECT_EQ(catcher.opened[0].toLocalFile().toStdString(), folder() + "/DEF_DATA/IPPANMEI.csv");
+    EXPECT_EQ(opener.opened(), std::vector<std::string>{folder() + "/DEF_DATA/IPPANMEI.csv"});
     EXPECT_EQ(bytes("DEF_DATA/IPPANMEI.csv"), before);
     EXPECT_TRUE(M.MAINFORM->enabled());
+}
+
+// No program for .csv files (xdg-open exits 4), or no opener at all: the user is told, and
+// the list closes as it does after Yes.
+TEST_F(DrugNames, ExportSaysWhenTheFileCannotBeOpened)
+{
+    copyFixture("drugs/IPPANMEI.csv", "DEF_DATA/IPPANMEI.csv");
+    for (int code : {4, rt::test::FakeOpener::kMissing}) {
+        SCOPED_TRACE(code);
+        h.dialogs.shown.clear();
+        rt::test::FakeOpener opener(code);
+        h.answer(rt::IDYES);
+        h.answer(rt::IDOK);
+        bool closed = false;
+        withNames([&](rt::Form& f) {
+            h.click(f.control("BUTTON131"));
+            rt::runEvents();
+            closed = f.closed();
+        });
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(h.dialogs.shown.size(), 2u);
+        EXPECT_EQ(h.dialogs.shown[1].text, "IPPANMEI.csv を開けませんでした。");
+        EXPECT_EQ(h.dialogs.shown[1].title, "sorry  !");
+        EXPECT_EQ(h.dialogs.shown[1].buttons(), rt::MB_OK);
+        EXPECT_TRUE(M.MAINFORM->enabled());
+    }
 }
 
 } // namespace

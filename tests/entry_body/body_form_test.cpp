@@ -388,8 +388,9 @@ TEST_F(Body, DigitBoxInputTable)
             EXPECT_EQ(box(c.next)->inputMode(), 2) << "input method off";
         }
         for (int n = 124; n <= 141; ++n)
-            if (n != c.n)
+            if (n != c.n) {
                 EXPECT_EQ(box(n)->text(), "8") << "EDIT" << n;
+            }
     }
 }
 

@@ -183,8 +183,9 @@ TEST_F(Header, DigitBoxKeepsOneDigitAndMovesOn)
         EXPECT_EQ(box->text(), c.after);
         EXPECT_EQ(focusName(), c.focus);
         EXPECT_EQ(M.CHANGE_COUNT, count + 1);
-        if (c.act == Act::Paste)
+        if (c.act == Act::Paste) {
             EXPECT_EQ(M.EDIT8->text(), "");   // the other digits are not spread onwards
+        }
     }
 }
 
@@ -277,8 +278,9 @@ TEST_F(Header, EachBoxTellsTheInputMethodOnFocus)
         EXPECT_EQ(asked.enabled, c.composes);
         EXPECT_EQ(asked.hints.testFlag(Qt::ImhPreferLatin), !c.composes);
         EXPECT_EQ(box->widget()->testAttribute(Qt::WA_InputMethodEnabled), true);
-        if (c.box != &Module::EDIT53 && c.box != &Module::EDIT62)
+        if (c.box != &Module::EDIT53 && c.box != &Module::EDIT62) {
             EXPECT_EQ(box->selLength(), c.selectsAll ? 2 : 0);
+        }
         M.MAINFORM->setFocus();
         h.runQueue();
         EXPECT_EQ(box->selLength(), 0);
@@ -321,8 +323,9 @@ TEST_F(Header, PatientFieldsEndTheirEntryWithEnter)
         EXPECT_EQ(box->text(), c.after);
         EXPECT_EQ(M.CHANGE_COUNT, count + 1);
         EXPECT_EQ(focusName(), c.focus);
-        if (std::string(c.focus) == "EDIT35")
+        if (std::string(c.focus) == "EDIT35") {
             EXPECT_EQ(M.EDIT35->selLength(), 2);
+        }
         EXPECT_EQ(box->selLength(), 0);
     }
 }

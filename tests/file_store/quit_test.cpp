@@ -79,8 +79,9 @@ TEST_P(Quit, AnswersDecideBetweenEndAndStay)
     EXPECT_EQ(titlesShown(), c.titles);
     EXPECT_TRUE(h.dialogs.answers.empty());
     EXPECT_EQ(!storedFiles().empty(), c.saved);
-    if (road() == Road::CloseBox && !c.ends)
+    if (road() == Road::CloseBox && !c.ends) {
         EXPECT_FALSE(mainform->closed());
+    }
     const bool cleared = c.ends || c.saved;
     // The lock record is released exactly when the form was cleared: at the end, or by the save.
     EXPECT_EQ(lockField().substr(0, 1) == " ", cleared);

@@ -316,6 +316,12 @@ TEST_F(FilesTest, ItemInput)
     EXPECT_EQ(noColon, (std::vector<std::string>{"abc:def", "x", "y"}));
     EXPECT_EQ(rt::parseItems(""), std::vector<std::string>{});
     EXPECT_EQ(errorOf([&] { rt::readItems(path("IPPANMEI.csv")); }), rt::ERR_PATH);
+
+    // A bare LF as a line end, where the reader asks for it: the same items as CR LF gives.
+    const std::string lfOnly = "a,\"b,c\"\n\nd\r\n\"e\"  \nf\rg";
+    EXPECT_EQ(rt::parseItems(lfOnly, true, rt::LoneLf::EndsLine),
+              (std::vector<std::string>{"a", "b,c", "", "d", "e", "f", "g"}));
+    EXPECT_EQ(rt::parseItems(lfOnly), (std::vector<std::string>{"a", "b,c", "\nd", "e", "f", "g"}));
 }
 
 TEST_F(FilesTest, LineInput)

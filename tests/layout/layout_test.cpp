@@ -2,7 +2,6 @@
 // the shipped readme.txt, which the main window's "readme.txt" and FORM4's "Readme.txt" open.
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
@@ -10,7 +9,7 @@
 #include "app/core/about_form.h"
 #include "app/core/module.h"
 #include "tests/appsupport/app_fixture.h"
-#include "tests/drugs/url_catcher.h"
+#include "tests/support/fake_opener.h"
 
 namespace palvex::test {
 namespace {
@@ -25,16 +24,16 @@ protected:
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 
-    // The one file the desktop was asked to open, which must be the laid-out readme.txt.
-    void expectReadmeOpened(const UrlCatcher& catcher, const char* by)
+    // Both readme buttons, the main window's and FORM4's, pressed in turn.
+    void pressBothReadmeButtons()
     {
-        SCOPED_TRACE(by);
-        ASSERT_EQ(catcher.opened.size(), 1u);
-        const QUrl url = catcher.opened[0];
-        ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
-        const QFileInfo opened(url.toLocalFile());
-        EXPECT_TRUE(opened.isFile()) << opened.filePath().toStdString();
-        EXPECT_EQ(opened.canonicalFilePath(), QFileInfo(QString::fromStdString(folder() + "/readme.txt")).canonicalFilePath());
+        h.click(*M.BUTTON72);
+        h.runQueue();
+        h.click(*M.BUTTON25);
+        h.runQueue();
+        ASSERT_NE(aboutForm(), nullptr);
+        h.click(aboutForm()->control("BUTTON22"));
+        h.runQueue();
     }
 };
 
@@ -63,48 +62,40 @@ TEST_F(ProgramFolder, BothReadmeButtonsOpenTheLaidOutFile)
 {
     layOut();
     runStart();
-    UrlCatcher fromMain, fromAbout;
-    QDesktopServices::setUrlHandler("file", &fromMain, "open");
-    h.click(*M.BUTTON72);
-    h.runQueue();
-
-    QDesktopServices::setUrlHandler("file", &fromAbout, "open");
-    h.click(*M.BUTTON25);
-    h.runQueue();
-    rt::Form* about = aboutForm();
-    ASSERT_NE(about, nullptr);
-    h.click(about->control("BUTTON22"));
-    h.runQueue();
-    QDesktopServices::unsetUrlHandler("file");
+    rt::test::FakeOpener opener(0);
+    pressBothReadmeButtons();
 
     EXPECT_TRUE(h.dialogs.shown.empty());
-    expectReadmeOpened(fromMain, "readme.txt");
-    expectReadmeOpened(fromAbout, "Readme.txt");
+    const std::string readme = QFileInfo(QString::fromStdString(folder() + "/readme.txt")).canonicalFilePath().toStdString();
+    const auto opened = opener.opened();
+    ASSERT_EQ(opened.size(), 2u);
+    for (const std::string& path : opened)
+        EXPECT_EQ(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString(), readme);
 }
 
-// A desktop that cannot open the file (no xdg-open; here the headless platform opens
-// nothing): both buttons say so, with the same box.
+// An opener that is not there, or that finds no program for the file (xdg-open exits 4): both
+// buttons say so, with the same box.
 TEST_F(ProgramFolder, BothReadmeButtonsSayWhenTheDesktopCannotOpenIt)
 {
     layOut();
     runStart();
-    h.answer(rt::IDOK);
-    h.answer(rt::IDOK);
-    h.click(*M.BUTTON72);
-    h.runQueue();
-    h.click(*M.BUTTON25);
-    h.runQueue();
-    ASSERT_NE(aboutForm(), nullptr);
-    h.click(aboutForm()->control("BUTTON22"));
-    h.runQueue();
+    for (int code : {4, 2, rt::test::FakeOpener::kMissing}) {
+        SCOPED_TRACE(code);
+        h.dialogs.shown.clear();
+        rt::test::FakeOpener opener(code);
+        h.answer(rt::IDOK);
+        h.answer(rt::IDOK);
+        pressBothReadmeButtons();
 
-    ASSERT_EQ(h.dialogs.shown.size(), 2u);
-    for (const auto& box : h.dialogs.shown) {
-        EXPECT_EQ(box.text, "readme.txt を開けませんでした。");
-        EXPECT_EQ(box.title, "sorry  !");
+        ASSERT_EQ(h.dialogs.shown.size(), 2u);
+        for (const auto& box : h.dialogs.shown) {
+            EXPECT_EQ(box.text, "readme.txt を開けませんでした。");
+            EXPECT_EQ(box.title, "sorry  !");
+        }
+        EXPECT_EQ(opener.opened().size(), code == rt::test::FakeOpener::kMissing ? 0u : 2u);
+        EXPECT_FALSE(aboutFormLoaded());
+        EXPECT_TRUE(M.MAINFORM->enabled());
     }
-    EXPECT_FALSE(aboutFormLoaded());
-    EXPECT_TRUE(M.MAINFORM->enabled());
 }
 
 } // namespace

@@ -155,8 +155,9 @@ TEST_P(ListsAtScale, EveryActAnsweredWithinOneBuildAndASecond)
     EXPECT_LE(rowMs, boundNow()) << "row";
     loopFor(300);
     EXPECT_TRUE(list.listIndex() == 1 || list.selected(1)) << "the chosen row stays";
-    if (&lf == &kForm5)
+    if (&lf == &kForm5) {
         EXPECT_FALSE(f.control("EDIT92").text().empty());
+    }
     list.setSelected(1, false);
     list.setListIndex(-1);
     ctl(lf, lf.timer).setEnabled(true);

@@ -112,7 +112,7 @@ TEST_F(LoadLock, NoRowChosenOnlyAsksForOne)
 TEST_F(LoadLock, ClearAllBlanksTheRecordEvenWhenItWasDamaged)
 {
     // A short record would be a damaged file (54) under the record lock, which ends the program.
-    for (const std::string before : {std::string(), rt::toSjis("SYO_DATA/壊")}) {
+    for (const std::string& before : {std::string(), rt::toSjis("SYO_DATA/壊")}) {
         givenStored("save/complete", kStem);
         load(kFile);
         ASSERT_EQ(M.EDIT66->text(), kFile);
@@ -182,7 +182,7 @@ TEST_F(LoadAccessFailure, WithoutTheUsersFolder)
 TEST_F(LoadAccessFailure, UserKeyThatWouldNameAnotherFile)
 {
     // The key names the lock record; it must not steer the record's write onto a stored file.
-    for (const std::string key : {"../SYO_DATA/" + kFile, std::string("..\\SYO_DATA\\x_PC1")}) {
+    for (const std::string& key : {"../SYO_DATA/" + kFile, std::string("..\\SYO_DATA\\x_PC1")}) {
         SCOPED_TRACE(key);
         givenStored("save/complete", kStem);
         rt::writePathFile("USER_NAME", key);

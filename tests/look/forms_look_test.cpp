@@ -158,10 +158,11 @@ protected:
         for (const DrawnText& d : TextRecorder::of(w)) {
             EXPECT_FALSE(hasEllipsis(d.text) && !hasEllipsis(own)) << "elided: " << d.text.toStdString();
             // A caption is drawn whole inside its button, check box or option button.
-            if (c.kind() == rt::Kind::Button || c.kind() == rt::Kind::Check || c.kind() == rt::Kind::Radio)
+            if (c.kind() == rt::Kind::Button || c.kind() == rt::Kind::Check || c.kind() == rt::Kind::Radio) {
                 EXPECT_TRUE(d.box.left() >= -0.5 && d.box.right() <= w->width() + 0.5)
                     << "caption wider than its control: " << d.text.toStdString() << " spans " << d.box.left()
                     << ".." << d.box.right() << " of " << w->width();
+            }
         }
         // A one-line label shows its whole caption.
         if (auto* line = qobject_cast<QLineEdit*>(w); line && !line->isEnabled() && !line->text().isEmpty()) {

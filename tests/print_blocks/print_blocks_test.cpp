@@ -429,8 +429,9 @@ TEST_F(PrintBlocksTest, BranchNumberAndDepartmentField)
             const auto pages = print(paper);
             ASSERT_EQ(pages.size(), 1u);
             EXPECT_EQ(at(pages[0], "(枝番)", a4 ? 7030 : 5100, a4 ? 1340 : 700) != nullptr, !c.number.empty());
-            if (!c.number.empty())
+            if (!c.number.empty()) {
                 EXPECT_TRUE(at(pages[0], c.number, a4 ? 7130 : 5185, a4 ? 1495 : 820));
+            }
             EXPECT_TRUE(at(pages[0], c.printed, (a4 ? 4950 + c.cells * hw12 : 3400 + c.cells * hw10), a4 ? 1720 : 1030));
         }
     }
@@ -450,12 +451,15 @@ TEST_F(PrintBlocksTest, SplitNoteOnlyWhenAValueIsSet)
             ASSERT_EQ(pages.size(), 1u);
             EXPECT_EQ(at(pages[0], "分割指示に係る処方箋", a4 ? 5100 : 3550, a4 ? 370 : 55) != nullptr, c.note);
             const double valueY = a4 ? 305 : 1;
-            if (!c.note)
+            if (!c.note) {
                 EXPECT_EQ(pages[0].textIn(a4 ? 6600 : 4700, kMargin, 7500 + kMargin, valueY + 20 + kMargin), "");
-            if (c.note && !c.count.empty())
+            }
+            if (c.note && !c.count.empty()) {
                 EXPECT_TRUE(at(pages[0], c.count, a4 ? 6640 : 4785, valueY));
-            if (c.note && !c.part.empty())
+            }
+            if (c.note && !c.part.empty()) {
                 EXPECT_TRUE(at(pages[0], c.part, a4 ? 7190 : 5225, valueY));
+            }
         }
     }
 }

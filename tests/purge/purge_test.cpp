@@ -214,7 +214,7 @@ TEST_F(PurgeTest, SharedDataRootFromThePathFile)
 
 // Runs in a copy of this test program inside the temporary program folder, on the virtual
 // display: the main program's hand-over, which starts the PURGEX beside it and waits.
-TEST(PurgeChild, HandOverFromTheProgramFolder)
+TEST(PurgeChild, ChildHandOverFromTheProgramFolder)
 {
     if (qgetenv("PALVEX_PURGE_CHILD") != "1")
         GTEST_SKIP() << "runs only as the child of RealPurgex";

@@ -78,7 +78,7 @@ protected:
 // Each round: the row of this terminal's prescription picked, both terminals ready, 削除 and
 // Yes at once. One result line a round: the round, the moment of the click, whether this
 // terminal said its files are still there.
-TEST_F(DeletingTerminal, DeletesItsRoundsAlongsideTheOther)
+TEST_F(DeletingTerminal, ChildDeletesItsRoundsAlongsideTheOther)
 {
     if (!qEnvironmentVariableIsSet(kTerminalVar))
         GTEST_SKIP() << "runs only as a terminal of TwoTerminalsDeleting";

@@ -20,6 +20,7 @@
 #include "runtime/system/clipboard.h"
 #include "runtime/system/system.h"
 #include "tests/appsupport/app_fixture.h"
+#include "tests/support/fake_opener.h"
 #include "tests/support/harness.h"
 
 namespace fs = std::filesystem;
@@ -384,6 +385,7 @@ TEST_F(Reset, AboutFormShowsTheMailLineOnlyWithAnAddress)
 {
     useFixture();
     runStart();
+    rt::test::FakeOpener opener(0);
     for (const char* address : {"", "  ", "support@example.jp"}) {
         SCOPED_TRACE(address);
         M.CONTACT_MAIL_ADDRESS = address;
@@ -405,6 +407,10 @@ TEST_F(Reset, AboutFormShowsTheMailLineOnlyWithAnAddress)
         ASSERT_FALSE(aboutFormLoaded());
         M.MAINFORM->setEnabled(true);
     }
+    // The one link followed reached the desktop's opener as the mail address.
+    const auto opened = opener.opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("mailto:support@example.jp?Subject=", 0), 0u);
 }
 
 TEST(AboutMail, SubjectAndBodyAreEncoded)

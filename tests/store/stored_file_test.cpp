@@ -261,8 +261,9 @@ TEST_F(StoredFile, CheckedReadTellsCutNotShiftJisAndTooLongFiles)
         EXPECT_EQ(read.foreign, c.foreign);
         EXPECT_EQ(read.tooLong, c.tooLong);
         EXPECT_EQ(read.lines.size(), c.lines);
-        if (!c.tooLong)
+        if (!c.tooLong) {
             EXPECT_EQ(read.lines, readStoredPrescription(file("c.palv")));
+        }
     }
 }
 

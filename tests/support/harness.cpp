@@ -186,7 +186,7 @@ void typeInto(QWidget* w, const QString& text)
     for (QChar ch : text) {
         if (ch == QChar('\r'))
             continue;
-        const int key = ch == QChar('\n') ? Qt::Key_Return : ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown;
+        const int key = ch == QChar('\n') ? int(Qt::Key_Return) : ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
         const QString t = ch == QChar('\n') ? QStringLiteral("\r") : QString(ch);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
         QApplication::sendEvent(w, &press);
@@ -270,8 +270,9 @@ void Harness::tab(Form& f, bool back)
     QWidget* w = QApplication::focusWidget();
     if (!w || w->window() != f.widget())
         w = f.widget();
-    keyPress(w, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : 0);
-    keyRelease(w, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : 0);
+    const int shift = back ? int(Qt::ShiftModifier) : 0;
+    keyPress(w, back ? Qt::Key_Backtab : Qt::Key_Tab, shift);
+    keyRelease(w, back ? Qt::Key_Backtab : Qt::Key_Tab, shift);
     QApplication::processEvents();
 }
 

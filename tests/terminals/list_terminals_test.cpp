@@ -55,7 +55,7 @@ protected:
     static std::string name(char who, int i) { return std::string(1, who) + rt::toWide(std::to_string(100 + i)); }
 };
 
-TEST_F(ListTerminals, OtherTerminalDeletesRowOne)
+TEST_F(ListTerminals, ChildOtherTerminalDeletesRowOne)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of DeletionAfterAnotherTerminalsActsOnlyOnThePickedItem";
@@ -74,7 +74,7 @@ TEST_F(ListTerminals, DeletionAfterAnotherTerminalsActsOnlyOnThePickedItem)
     if (isOtherTerminal())
         GTEST_SKIP();
     rt::writeListFile(listPath(), kFive);
-    startOther(kA, "ListTerminals.OtherTerminalDeletesRowOne");
+    startOther(kA, "ListTerminals.ChildOtherTerminalDeletesRowOne");
     ASSERT_TRUE(waitFor("a-open"));
     openDepartments();
     ASSERT_EQ(c("LIST1").count(), 5);
@@ -96,7 +96,7 @@ TEST_F(ListTerminals, DeletionAfterAnotherTerminalsActsOnlyOnThePickedItem)
     EXPECT_EQ(listed(), (std::vector<std::string>{"外科", "小児科", "耳鼻科"}));
 }
 
-TEST_F(ListTerminals, OtherTerminalAddsAndRaces)
+TEST_F(ListTerminals, ChildOtherTerminalAddsAndRaces)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of AddsOfTwoTerminalsAreAllKept";
@@ -118,7 +118,7 @@ TEST_F(ListTerminals, AddsOfTwoTerminalsAreAllKept)
     if (isOtherTerminal())
         GTEST_SKIP();
     rt::writeListFile(listPath(), {"内科", "外科"});
-    startOther(kA, "ListTerminals.OtherTerminalAddsAndRaces");
+    startOther(kA, "ListTerminals.ChildOtherTerminalAddsAndRaces");
     ASSERT_TRUE(waitFor("a-open"));
     openDepartments();
     raise("b-open");

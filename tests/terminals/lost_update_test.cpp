@@ -27,7 +27,7 @@ protected:
 };
 
 // Terminal A: opens 山田, waits while B saves, then saves over its own file.
-TEST_F(LostUpdate, TerminalAOpensAndLaterSavesItsOwnFile)
+TEST_F(LostUpdate, ChildTerminalAOpensAndLaterSavesItsOwnFile)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of SecondTerminalCannotReplaceAnOpenFile";
@@ -51,7 +51,7 @@ TEST_F(LostUpdate, SecondTerminalCannotReplaceAnOpenFile)
     if (isOtherTerminal())
         GTEST_SKIP();
     writeStored(kFile, "山田　太郎", "Rp1　Ａの処方");
-    startOther(kA, "LostUpdate.TerminalAOpensAndLaterSavesItsOwnFile");
+    startOther(kA, "LostUpdate.ChildTerminalAOpensAndLaterSavesItsOwnFile");
     ASSERT_TRUE(waitFor("a-open"));
 
     // 上書き保存 twice, each refused naming A's user; then a cancel keeps the form.

@@ -43,7 +43,7 @@ protected:
 };
 
 // The terminal PC10: opens 山田 and keeps it open until PC1 is done.
-TEST_F(OwnRecord, TerminalPc10OpensYamada)
+TEST_F(OwnRecord, ChildTerminalPc10OpensYamada)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as PC10 of Pc1DeletesPc10sRecordButNotItsOwn";
@@ -66,7 +66,7 @@ TEST_F(OwnRecord, Pc1DeletesPc10sRecordButNotItsOwn)
         GTEST_SKIP();
     writeStored(kYamada, "山田　太郎", "Rp1　ＡＢＣ");
     writeStored(kSuzuki, "鈴木　一郎", "Rp1　ＤＥＦ");
-    startOther(kPc10, "OwnRecord.TerminalPc10OpensYamada");
+    startOther(kPc10, "OwnRecord.ChildTerminalPc10OpensYamada");
     ASSERT_TRUE(waitFor("pc10-open"));
 
     // PC10's record is another terminal's for the in-use check; PC1 opens 鈴木 instead.
