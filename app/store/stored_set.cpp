@@ -277,23 +277,24 @@ void removeStaleSaveFiles()
 {
     namespace fs = std::filesystem;
     const std::string prefix = tempPrefix();
-    // The set files first: they name temporary files still to be moved in.
-    for (bool setFiles : {true, false}) {
+    // The set files of SYO_DATA first: they name temporary files still to be moved in.
+    for (const bool settling : {true, false}) {
         for (const std::string& folder : {storedFolder(), companionFolder()}) {
+            const bool setFolder = folder == storedFolder();
             std::error_code ec;
             for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
                 const std::string name = it->path().filename().string();
                 if (name.rfind(prefix, 0) != 0)
                     continue;
                 const std::optional<TempName> temp = parseTempName(name.substr(prefix.size()));
-                if (!temp || temp->setFile != setFiles || processAlive(temp->pid))
+                if (!temp || (temp->setFile && setFolder) != settling || processAlive(temp->pid))
                     continue;
                 const std::string path = it->path().string();
                 struct stat st {};
                 // A link is removed as the link; a folder of that name is not ours.
                 if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
                     continue;
-                if (setFiles && S_ISREG(st.st_mode))
+                if (settling && S_ISREG(st.st_mode))
                     settleSetFile(path);
                 else
                     ::unlink(path.c_str());   // another terminal of this host may have taken it

@@ -163,8 +163,9 @@ TEST_F(StoredSetTest, KilledAtAnyMoveTheNextStartLeavesWholeOldOrWholeNew)
                 writeStoredSet(stored(), oldSet);
             const auto wholeOld = folders();
             const bool killed = killedAt(move, stored(), newSet, how);
-            if (move <= 5)
+            if (move <= 5) {
                 ASSERT_TRUE(killed);
+            }
 
             removeStaleSaveFiles();
             const auto after = folders();
@@ -173,6 +174,14 @@ TEST_F(StoredSetTest, KilledAtAnyMoveTheNextStartLeavesWholeOldOrWholeNew)
                 << " the prescription";
         }
     }
+
+    // Cut after its prescription went in, then saved over by another terminal before the start:
+    // nothing of the cut save is moved over the other terminal's five files.
+    fresh();
+    ASSERT_TRUE(killedAt(2, stored(), oldSet, SetMove::New));
+    writeStoredSet(stored(), newSet);
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), wholeNew);
 }
 
 // Another terminal's prescription put in after the check: the new save takes nothing of it
