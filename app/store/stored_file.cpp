@@ -1,22 +1,11 @@
 #include "app/store/stored_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include "app/core/era_date.h"
 #include "app/core/module.h"
 #include "runtime/error.h"
-#include "runtime/files/file_error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/text_file.h"
-#include "runtime/system/system.h"
 #include "runtime/text/text.h"
 
 namespace palvex {
