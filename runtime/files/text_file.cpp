@@ -1,6 +1,7 @@
 #include "runtime/files/text_file.h"
 
 #include "runtime/files/file_error.h"
+#include "runtime/seams.h"
 #include "runtime/text/text.h"
 
 #include <cerrno>
@@ -81,13 +82,13 @@ void writeFileBytes(const std::string& path, std::string_view bytes)
     };
     // Room for the new text before the old is touched: on a full disk the file keeps what it held.
     // (A file system without the call, or a file that is no regular one, is written as before.)
-    if (!roomFor(bytes.size())) fail(errno);
+    if (!seam::roomFor(bytes.size())) fail(errno);
     if (!bytes.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
         fail(errno);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t r = roomedPwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        ssize_t r = seam::roomedPwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) fail(errno);
         done += static_cast<size_t>(r);
@@ -118,11 +119,16 @@ std::vector<std::string_view> sjisLines(std::string_view bytes)
     return lines;
 }
 
-void writeLines(const std::string& path, const std::vector<std::string>& lines)
+std::string linesBytes(const std::vector<std::string>& lines)
 {
     std::string bytes;
-    for (const auto& l : lines) bytes += toSjis(l) + "\r\n"; // all encoded before the file is emptied
-    writeFileBytes(path, bytes);
+    for (const auto& l : lines) bytes += toSjis(l) + "\r\n";
+    return bytes;
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    writeFileBytes(path, linesBytes(lines)); // all encoded before the file is emptied
 }
 
 std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates, LoneLf loneLf)
@@ -185,11 +191,16 @@ std::string itemLine(const std::vector<std::string>& items)
     return line;
 }
 
-void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows)
+std::string itemLinesBytes(const std::vector<std::vector<std::string>>& rows)
 {
     std::string bytes;
     for (const auto& row : rows) bytes += toSjis(itemLine(row)) + "\r\n";
-    writeFileBytes(path, bytes);
+    return bytes;
+}
+
+void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows)
+{
+    writeFileBytes(path, itemLinesBytes(rows));
 }
 
 } // namespace rt

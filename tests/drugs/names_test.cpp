@@ -8,7 +8,7 @@
 #include "runtime/system/clipboard.h"
 #include "tests/drugs/drug_fixture.h"
 #include "tests/support/fake_opener.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 using namespace palvex::test;

@@ -12,7 +12,7 @@
 
 #include "runtime/forms/control_def.h"
 #include "runtime/forms/forms.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "tests/live_loop/live_loop_fixture.h"
 
 using palvex::test::LiveLoopTest;

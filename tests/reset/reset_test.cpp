@@ -22,6 +22,7 @@
 #include "tests/appsupport/app_fixture.h"
 #include "tests/support/fake_opener.h"
 #include "tests/support/harness.h"
+#include "tests/appsupport/seams.h"
 
 namespace fs = std::filesystem;
 using namespace palvex;

@@ -12,6 +12,7 @@
 #include "app/core/module.h"
 #include "runtime/files/file_error.h"
 #include "runtime/files/text_file.h"
+#include "tests/support/seams.h"
 #include "tests/save/save_fixture.h"
 
 namespace palvex::test {
@@ -170,8 +171,8 @@ TEST_F(FullDisk, SmallTmpfsNearlyFull)
         EXPECT_EQ(M.LIST2->count(), 0);
     }
 
-    // Five pages are enough for the five files.
-    leaveFree(20);
+    // Six pages are enough: the five files and the set file that names their moves.
+    leaveFree(24);
     EXPECT_TRUE(saveAs(kDrugs, false));
     EXPECT_EQ(files(), stored);
 }
