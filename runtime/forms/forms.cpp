@@ -374,7 +374,7 @@ void FormImpl::setAlwaysOnTop(bool on)
 {
     const bool shown = win_->isVisible();
     if (shown && on != win_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        detail::holdWindowSystemInput();
+        detail::readWindowSystemInput();
     win_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown)
         win_->show();   // changing the flags hides the window
@@ -446,19 +446,13 @@ void FormImpl::showModal()
     const auto driver = modalDriver();
     if (driver)
         driver(*this);
-    // The loop's pass: messages, then the pump; the pause, and while nothing happens the wait
-    // the main loop takes too.
-    int idle = 0;
-    while (!closed_ && win_->isVisible()) {
-        const unsigned mark = activityMark();
-        processMessages();
-        runEvents();
-        if (closed_ || !win_->isVisible())
-            break;
-        if (driver && ++idle > 1000)
+    // The main loop's pass, until the form is hidden or closed.
+    const auto ended = [this] { return closed_ || !win_->isVisible(); };
+    int passes = 0;
+    while (!ended()) {
+        loopPass({}, ended);
+        if (driver && !ended() && ++passes > 1000)
             throw std::logic_error("modal form " + name_ + " left open by the test");
-        pause(kLoopPauseMs);
-        waitWhileIdle(mark);
     }
 }
 

@@ -77,7 +77,7 @@ void prepareInputMethod()
 
 namespace {
 
-// Marks, in the unused byte of a key event, the keys the hold sends back to the program, with
+// Marks, in the unused byte of a key event, the keys the catch sends back to the program, with
 // a number of its own for each.
 constexpr uint8_t kHandedBack = 0x80;
 // A key handed back that never returns (its window went meanwhile) holds the loop no longer.
@@ -110,14 +110,14 @@ xcb_window_t handBackTo(xcb_window_t came)
     return alive ? came : 0;
 }
 
-struct HeldKey {
+struct CaughtKey {
     xcb_key_press_event_t ev;
     bool press = false;
     bool taken = false;
     bool dropped = false;   // an auto-repeat's release: the key never came up
 };
 
-class KeyHold : public QAbstractNativeEventFilter {
+class KeyCatch : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -138,14 +138,14 @@ public:
         }
         if (!formWindow(key->event))
             return false;
-        hold(*key, kind == XCB_KEY_PRESS);
+        caught(*key, kind == XCB_KEY_PRESS);
         return true;
     }
 
 private:
-    void hold(const xcb_key_press_event_t& k, bool press)
+    void caught(const xcb_key_press_event_t& k, bool press)
     {
-        const std::shared_ptr<HeldKey> last = last_[k.detail].lock();
+        const std::shared_ptr<CaughtKey> last = last_[k.detail].lock();
         if (press && last && !last->taken) {
             // A held key's repeats fold into its press still waiting.
             if (last->press)
@@ -156,18 +156,18 @@ private:
                     return;
             }
         }
-        auto held = std::make_shared<HeldKey>();
+        auto held = std::make_shared<CaughtKey>();
         held->ev = k;
         held->press = press;
         last_[k.detail] = held;
         if (press)
             lastPress_[k.detail] = held;
-        detail::holdNativeInput(k.time, press, [this, held] { handBack(*held); });
+        detail::holdCaughtKey(k.time, press, k.detail, [this, held] { handBack(*held); });
     }
 
     // Sends the key back to the program through the X server and waits until Qt has handled
     // it: the platform input context sees it now, with the focus and the box's mode of now.
-    void handBack(HeldKey& h)
+    void handBack(CaughtKey& h)
     {
         h.taken = true;
         xcb_connection_t* c = connection();
@@ -200,7 +200,7 @@ private:
         QCoreApplication::processEvents();
     }
 
-    std::map<uint8_t, std::weak_ptr<HeldKey>> last_, lastPress_;
+    std::map<uint8_t, std::weak_ptr<CaughtKey>> last_, lastPress_;
     std::bitset<128> back_;
     unsigned next_ = 0;
     QEventLoop* waiting_ = nullptr;
@@ -210,18 +210,26 @@ private:
 
 namespace detail {
 
-bool holdKeysBeforeInputMethod()
+namespace {
+QCoreApplication* catchingFor = nullptr;
+}
+
+bool catchKeysBeforeInputMethod()
 {
-    static QCoreApplication* installedFor = nullptr;
     if (!qApp)
         return false;
-    if (installedFor == qApp)
+    if (catchingFor == qApp)
         return true;
     if (QGuiApplication::platformName() != "xcb" || !connection())
         return false;
-    qApp->installNativeEventFilter(new KeyHold);   // lives as long as the process
-    installedFor = qApp;
+    qApp->installNativeEventFilter(new KeyCatch);   // lives as long as the process
+    catchingFor = qApp;
     return true;
+}
+
+bool keysCaught()
+{
+    return qApp && catchingFor == qApp;
 }
 
 } // namespace detail
