@@ -259,13 +259,6 @@ QWidget* modalDialog()
     return w && w->isVisible() && !dynamic_cast<FormWindow*>(w) ? w : nullptr;
 }
 
-// Where a key goes when taken: the dialog up, else the form that has the keyboard.
-QWidget* keysTo()
-{
-    QWidget* d = modalDialog();
-    return d ? d : keyboardWindow();
-}
-
 struct Replay {
     const bool was = st().replaying;
     Replay() { st().replaying = true; }
@@ -311,7 +304,7 @@ void take(HeldInput& h)
     QEvent* ev = h.ev.get();
     const QEvent::Type type = ev->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        QWidget* to = keysTo();
+        QWidget* to = keyTarget();
         if (!to)
             released(ev);
         deliverAsDelivered(to, ev);
@@ -429,7 +422,7 @@ public:
         // Keys caught before the input method have been taken already; the window system hands
         // them to its focus window, which a form just shown may not be yet.
         if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && keysCaught()) {
-            QWidget* to = keysTo();
+            QWidget* to = keyTarget();
             if (!to || to == from)
                 return false;
             deliverAsDelivered(to, ev);
@@ -473,6 +466,12 @@ void readWindowSystemInput()
     // served here as in any pause.
     if (qApp && QGuiApplication::platformName() == "xcb")
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QWidget* keyTarget()
+{
+    QWidget* d = modalDialog();
+    return d ? d : keyboardWindow();
 }
 
 bool inputHeld()

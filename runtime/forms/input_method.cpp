@@ -18,6 +18,7 @@
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/native_input.h"
+#include "runtime/forms/runtime_state.h"
 
 namespace rt {
 
@@ -89,20 +90,26 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-bool formWindow(xcb_window_t id)
+// Keys are caught unless they come for a shown window that is not a form's (a dialog, a
+// drop-down list), which takes its input at once: keys for a form's window, for one being made
+// again (on top) or for a dialog's just gone are the forms' and join the held input.
+bool caughtFor(xcb_window_t id)
 {
     const QWidgetList tops = QApplication::topLevelWidgets();
-    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
-        return w->internalWinId() == id && dynamic_cast<detail::FormWindow*>(w);
+    return std::none_of(tops.begin(), tops.end(), [&](QWidget* w) {
+        return w->internalWinId() == id && w->isVisible() && !dynamic_cast<detail::FormWindow*>(w);
     });
 }
 
-// Where a key goes back to: Qt gives it to its focus window anyway; the window it came for
-// only when none has the focus (and it still exists).
+// Where a key goes back to: Qt gives it to its focus window anyway. When none has the focus
+// (a window made again, a dialog just gone), to the window the key is for now, else to the
+// one it came for if that still exists.
 xcb_window_t handBackTo(xcb_window_t came)
 {
     if (QWindow* f = QGuiApplication::focusWindow(); f && f->handle())
         return xcb_window_t(f->winId());
+    if (QWidget* to = detail::keyTarget(); to && to->windowHandle() && to->windowHandle()->handle())
+        return xcb_window_t(to->windowHandle()->winId());
     const QWindowList tops = QGuiApplication::topLevelWindows();
     const bool alive = std::any_of(tops.begin(), tops.end(), [&](QWindow* w) {
         return w->handle() && xcb_window_t(w->winId()) == came;
@@ -136,7 +143,7 @@ public:
             }
             return false;
         }
-        if (!formWindow(key->event))
+        if (!caughtFor(key->event))
             return false;
         caught(*key, kind == XCB_KEY_PRESS);
         return true;

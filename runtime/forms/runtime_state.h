@@ -67,6 +67,8 @@ void keyReleased(int vk);
 
 // Input waits for a loop to take it (feed.cpp).
 bool inputHeld();
+// The window a key taken now goes to: a dialog Qt runs modally, else the keyboard window.
+QWidget* keyTarget();
 // Qt reads what input the window system still keeps for our windows (a pause leaves it there),
 // and it joins the held input, which no native window binds: before a form's native window is
 // made again, as what is queued for the old one would be lost. Serves posted events and timers

@@ -115,7 +115,7 @@ protected:
         if (IsSkipped())
             return;
         // A window manager, as every clinic desktop runs one.
-        const QString openbox = qEnvironmentVariableIsSet("NOWM") ? QString("/bin/true") : QStandardPaths::findExecutable("openbox");
+        const QString openbox = QStandardPaths::findExecutable("openbox");
         if (openbox.isEmpty())
             GTEST_SKIP() << "needs openbox";
         wm_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
