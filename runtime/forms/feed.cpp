@@ -416,12 +416,21 @@ public:
             s.lastPress = static_cast<QMouseEvent*>(ev)->timestamp();
         if (s.replaying)
             return false;
+        const bool key = ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease;
         FormWindow* from = formWindowOf(obj);
-        if (!from)
-            return false;
+        if (!from) {
+            // A key handed back to a window gone meanwhile (a dialog just closed) goes where
+            // keys go now.
+            QWidget* to = key && keysCaught() && obj->isWindowType() && !static_cast<QWindow*>(obj)->isVisible()
+                              ? keyTarget()
+                              : nullptr;
+            if (to)
+                deliverAsDelivered(to, ev);
+            return to != nullptr;
+        }
         // Keys caught before the input method have been taken already; the window system hands
         // them to its focus window, which a form just shown may not be yet.
-        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && keysCaught()) {
+        if (key && keysCaught()) {
             QWidget* to = keyTarget();
             if (!to || to == from)
                 return false;

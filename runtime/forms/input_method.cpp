@@ -91,7 +91,7 @@ xcb_connection_t* connection()
 }
 
 // Keys are caught unless they come for a shown window that is not a form's (a dialog, a
-// drop-down list), which takes its input at once: keys for a form's window, for one being made
+// drop-down list), which takes its input at once when nothing is held: keys for a form's window, for one being made
 // again (on top) or for a dialog's just gone are the forms' and join the held input.
 bool caughtFor(xcb_window_t id)
 {
@@ -101,12 +101,12 @@ bool caughtFor(xcb_window_t id)
     });
 }
 
-// Where a key goes back to: Qt gives it to its focus window anyway. When none has the focus
-// (a window made again, a dialog just gone), to the window the key is for now, else to the
+// Where a key goes back to: Qt gives it to its focus window anyway. When none that is shown has
+// the focus (a window made again, a dialog just gone), to the window the key is for now, else to the
 // one it came for if that still exists.
 xcb_window_t handBackTo(xcb_window_t came)
 {
-    if (QWindow* f = QGuiApplication::focusWindow(); f && f->handle())
+    if (QWindow* f = QGuiApplication::focusWindow(); f && f->handle() && f->isVisible())
         return xcb_window_t(f->winId());
     if (QWidget* to = detail::keyTarget(); to && to->windowHandle() && to->windowHandle()->handle())
         return xcb_window_t(to->windowHandle()->winId());
@@ -143,7 +143,9 @@ public:
             }
             return false;
         }
-        if (!caughtFor(key->event))
+        // While input is held, every key is: a key for a dialog goes after the keys typed
+        // before it.
+        if (!detail::inputHeld() && !caughtFor(key->event))
             return false;
         caught(*key, kind == XCB_KEY_PRESS);
         return true;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <memory>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -234,6 +236,15 @@ TEST_F(TypeAhead, KeysAfterAClickThatOpensAModalFormLandInItsBox)
 TEST_F(TypeAhead, KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
 {
     palvex::registerStoreProcedures();
+    // Whether the status form is up, for the user's thread: asked from a timer, which runs in
+    // the form's loop and in its pauses too.
+    std::atomic<bool> statusUp{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        rt::Form* f = rt::findForm("FORM13");
+        statusUp = f && f->visible();
+    });
+    watch.start(5);
     int whole = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
@@ -246,11 +257,18 @@ TEST_F(TypeAhead, KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
         Guard guard;
         user(clickAt(onScreen(*palvex::M.BUTTON16)));
         userWait();
-        userWhen([&] { return dialogs->asked > before; },
-                 QStringList{"sleep", "0.5", "key", "Return", "search", "--sync", "--onlyvisible", "--name", "ステータス",
-                             "sleep", "0.5"} +
-                     returnThenType(pace(round), "xyz123"));
+        // Return for the question once it is up (a second user of its own), then Return for
+        // the status form once that is up, and the keys right after.
+        std::thread question([&] {
+            for (int i = 0; i < 10000 && dialogs->asked == before; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (std::system("xdotool sleep 0.5 key Return") != 0)
+                std::printf("xdotool failed\n");
+        });
+        userWhen([&] { return statusUp.load(); }, QStringList{"sleep", "0.5"} + returnThenType(pace(round), "xyz123"),
+                 15000);
         const bool up = served([&] { return !rt::procedureRunning() && palvex::M.EDIT33->text() == "xyz123"; });
+        question.join();
         EXPECT_TRUE(up) << "name box: " << palvex::M.EDIT33->text();
         whole += up;
         ASSERT_TRUE(loopUntil([&] { return !rt::procedureRunning(); }, 5000));
@@ -258,8 +276,9 @@ TEST_F(TypeAhead, KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
     std::printf("after the status form: %d of %d whole\n", whole, kRounds);
 }
 
-// 「新規作成」 asks first; Return answers Yes, the window is cleared and the name box has the
-// focus: it takes the keys typed right after.
+// 「新規作成」 asks first; Return, typed right after the click and so often before the question
+// is up, answers Yes; the window is cleared and the name box has the focus: it takes the keys
+// typed right after the Return, none of them lost to the question or behind it.
 TEST_F(TypeAhead, KeysAfterAMessageBoxAnsweredWithReturnLandInTheNameBox)
 {
     palvex::registerNewPrescriptionProcedures();
@@ -272,11 +291,14 @@ TEST_F(TypeAhead, KeysAfterAMessageBoxAnsweredWithReturnLandInTheNameBox)
         loopFor(300);
         const int before = dialogs->asked;
         Guard guard;
-        user(clickAt(onScreen(*palvex::M.BUTTON18)));
-        userWait();
-        userWhen([&] { return dialogs->asked > before; }, QStringList{"sleep", "0.5"} + returnThenType(pace(round), "xyz123"));
+        const Pace p = pace(round);
+        const QPoint at = onScreen(*palvex::M.BUTTON18);
+        user({"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1", "sleep",
+              seconds(p.holdMs), "mouseup", "1", "sleep", seconds(p.gapMs), "key", "Return", "sleep", seconds(p.gapMs),
+              "type", "--delay", "15", "xyz123"});
         const bool up = served([&] { return !rt::procedureRunning() && palvex::M.EDIT33->text() == "xyz123"; });
         EXPECT_TRUE(up) << "name box: " << palvex::M.EDIT33->text();
+        EXPECT_EQ(dialogs->asked, before + 1);
         whole += up;
         ASSERT_TRUE(loopUntil([&] { return !rt::procedureRunning(); }, 5000));
     }
