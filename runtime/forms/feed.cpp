@@ -58,7 +58,7 @@ struct State {
     bool feeding = false;           // a message pass takes input
     int strokes = 0;                // strokes it may still start
     int taking = 0;                 // held input being handed on
-    QTimer* toDialog = nullptr;     // hands held keys to a dialog up
+    QPointer<QTimer> toDialog;      // hands held keys to a dialog up
     bool replaying = false;
     // Where the mouse stroke under way goes: the form window its press went to (null: none),
     // and whether the press went there as delivered (else through Qt's path again).
