@@ -978,6 +978,11 @@ void ControlImpl::setFocus()
         return;
     w_->setFocus(Qt::OtherFocusReason);
     tookKeyboard(&form_);
+    // In a window the window system has not activated yet, Qt gives the focus only when it
+    // does, later than the keys taken meanwhile: the focus moves now, as the system's does,
+    // and the activation then raises nothing.
+    if (!w_->hasFocus() && w_->window()->focusWidget() == w_ && form_.focusHolder() != this)
+        form_.focusMoved(form_.focusHolder(), this);
 }
 
 bool ControlImpl::hasFocus() const

@@ -116,7 +116,9 @@ void processMessages();
 // the loop after the procedure, and no procedure runs.
 void pause(int ms);
 
-// One pass of the main loop: the pump, messages, `poll` (the loop's own key steps), 20 ms.
-void loopPass(const std::function<void()>& poll = {});
+// One pass of a loop, the main loop's or a modal form's: the pump, messages, `poll` (the
+// loop's own key steps), 20 ms, and the idle wait while nothing happens. A loop that has
+// `ended` once the pump is done takes no messages: its input waits for the loop it returns to.
+void loopPass(const std::function<void()>& poll = {}, const std::function<bool()>& ended = {});
 
 } // namespace rt

@@ -9,11 +9,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <set>
 
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/event_core.h"
@@ -33,6 +35,9 @@ namespace rt::detail {
 
 namespace {
 
+// Where an event stands in its stroke (a key's or a button's press to its release).
+enum class Part { Starts, Within, Ends };
+
 // An event for a form's window, or input held before Qt saw it, handed back by `replay`.
 struct HeldInput {
     std::unique_ptr<QEvent> ev;   // as the window system delivered it
@@ -40,16 +45,20 @@ struct HeldInput {
     QPointF global;               // mouse: where on the screen
     std::function<void()> replay;
     unsigned long time = 0;       // the window system's, for native input
-    bool stroke = false;
+    Part part = Part::Within;     // native input
 };
 
-bool startsStroke(const HeldInput& h);
+Part partOf(const HeldInput& h);
 
 struct State {
     std::deque<HeldInput> input;    // in the order it came
-    bool refusing = false;          // the queue was full at a stroke's start: the stroke is refused
+    // Keys and buttons (`strokeId`) whose press a full queue refused: what follows it in its
+    // stroke is refused too, and nothing else.
+    std::set<int> refused;
     bool feeding = false;           // a message pass takes input
-    int strokes = 0;                // strokes it may still deliver
+    int strokes = 0;                // strokes it may still start
+    int taking = 0;                 // held input being handed on
+    QPointer<QTimer> toDialog;      // hands held keys to a dialog up
     bool replaying = false;
     // Where the mouse stroke under way goes: the form window its press went to (null: none),
     // and whether the press went there as delivered (else through Qt's path again).
@@ -80,12 +89,6 @@ bool isInput(QEvent::Type t)
     }
 }
 
-// What starts a stroke: its events run before the next stroke reaches a control.
-bool isStroke(QEvent::Type t)
-{
-    return t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel;
-}
-
 bool isMouse(QEvent::Type t)
 {
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
@@ -94,9 +97,36 @@ bool isMouse(QEvent::Type t)
 
 constexpr size_t kHeldInputLimit = 4096;
 
-bool startsStroke(const HeldInput& h)
+// Keys and buttons, told apart in one set: Qt's key code, a native key code, a mouse button.
+constexpr int kNativeKey = 1 << 30, kButton = 1 << 29;
+
+int strokeId(const QEvent* ev)
 {
-    return h.replay ? h.stroke : isStroke(h.ev->type());
+    if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease)
+        return static_cast<const QKeyEvent*>(ev)->key();
+    if (isMouse(ev->type()))
+        return kButton | int(static_cast<const QMouseEvent*>(ev)->button());
+    return 0;
+}
+
+Part partOf(const QEvent* ev)
+{
+    switch (ev->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        return Part::Starts;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        return Part::Ends;
+    default:
+        return Part::Within;
+    }
+}
+
+Part partOf(const HeldInput& h)
+{
+    return h.replay ? h.part : partOf(h.ev.get());
 }
 
 // Native input is held as the window system reads it, the rest only once Qt has made events of
@@ -114,20 +144,55 @@ size_t heldBefore(const QEvent* ev)
     const unsigned long t = static_cast<const QInputEvent*>(ev)->timestamp();
     // What follows a press in its stroke (a release in the same millisecond as the next key)
     // stays with it.
-    const bool stroke = isStroke(ev->type());
+    const bool stroke = partOf(ev) == Part::Starts;
     size_t at = in.size();
     while (at > 0 && in[at - 1].replay && (later(in[at - 1].time, t) || (!stroke && in[at - 1].time == t)))
         --at;
     return at;
 }
 
-// A full queue refuses whole strokes: the press and all that follows it up to the next.
-bool refused(bool stroke)
+// A full queue refuses whole strokes: a press and what follows it up to its release (moves
+// with its button down, a double click), told by key and button, so that a press refused
+// never splits a stroke accepted before it (a release always follows an accepted press).
+bool full()
 {
-    auto& s = st();
-    if (stroke)
-        s.refusing = s.input.size() >= kHeldInputLimit;
-    return s.refusing;
+    return st().input.size() >= kHeldInputLimit;
+}
+
+bool refused(Part part, int id)
+{
+    auto& refusedIds = st().refused;
+    if (part == Part::Ends)
+        return refusedIds.erase(id) > 0;
+    if (part == Part::Within)
+        return full();
+    if (!full()) {
+        refusedIds.erase(id);
+        return false;
+    }
+    if (id)
+        refusedIds.insert(id);
+    return true;
+}
+
+bool refused(const QEvent* ev)
+{
+    const auto& refusedIds = st().refused;
+    switch (ev->type()) {
+    case QEvent::MouseButtonDblClick:
+        return refusedIds.count(strokeId(ev)) > 0;
+    case QEvent::MouseMove: {
+        const Qt::MouseButtons down = static_cast<const QMouseEvent*>(ev)->buttons();
+        if (!down)
+            return full();
+        for (int b = 1; b <= int(Qt::MaxMouseButton); b <<= 1)
+            if ((down & b) && !refusedIds.count(kButton | b))
+                return false;
+        return true;
+    }
+    default:
+        return refused(partOf(ev), strokeId(ev));
+    }
 }
 
 // A key whose release is not delivered is up all the same.
@@ -142,7 +207,7 @@ void holdInput(QWidget* from, QEvent* ev)
     auto& s = st();
     auto& in = s.input;
     const QEvent::Type type = ev->type();
-    if (refused(isStroke(type))) {
+    if (refused(ev)) {
         released(ev);
         return;
     }
@@ -186,9 +251,18 @@ FormWindow* formWindowOf(QObject* obj)
     return nullptr;
 }
 
+// A dialog Qt runs modally (a message box, an input box, Qt's own dialogs): keys typed ahead of
+// it are its own, as the system's dialogs take them from the thread's queue.
+QWidget* modalDialog()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    return w && w->isVisible() && !dynamic_cast<FormWindow*>(w) ? w : nullptr;
+}
+
 struct Replay {
+    const bool was = st().replaying;
     Replay() { st().replaying = true; }
-    ~Replay() { st().replaying = false; }
+    ~Replay() { st().replaying = was; }
 };
 
 void deliverAsDelivered(QWidget* to, QEvent* ev)
@@ -230,14 +304,16 @@ void take(HeldInput& h)
     QEvent* ev = h.ev.get();
     const QEvent::Type type = ev->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        QWidget* to = keyboardWindow();
+        QWidget* to = keyTarget();
         if (!to)
             released(ev);
         deliverAsDelivered(to, ev);
         return;
     }
+    // A dialog up blocks every form: a stroke started meanwhile goes nowhere.
+    const bool blocked = modalDialog() != nullptr;
     if (type == QEvent::Wheel) {
-        QWidget* to = clickableWindowAt(h.global.toPoint());
+        QWidget* to = blocked ? nullptr : clickableWindowAt(h.global.toPoint());
         if (to && to == h.from)
             deliverAsDelivered(to, ev);
         return;
@@ -247,14 +323,14 @@ void take(HeldInput& h)
     bool asDelivered = false;
     if (type == QEvent::MouseButtonPress) {
         // A press is hit-tested now; what follows it in its stroke goes where it went.
-        to = clickableWindowAt(h.global.toPoint());
+        to = blocked ? nullptr : clickableWindowAt(h.global.toPoint());
         asDelivered = to && to == h.from;
         s.strokeWindow = to;
         s.strokeAsDelivered = asDelivered;
         if (to)
             tookKeyboard(&static_cast<FormWindow*>(to)->form());
     } else if (type == QEvent::MouseMove && m->buttons() == Qt::NoButton) {
-        to = clickableWindowAt(h.global.toPoint());
+        to = blocked ? nullptr : clickableWindowAt(h.global.toPoint());
         asDelivered = to && to == h.from;
     } else {
         to = s.strokeWindow;
@@ -270,21 +346,59 @@ void take(HeldInput& h)
         deliverElsewhere(to, m);
 }
 
-// Hands held input on, oldest first, up to the stroke the pass may still deliver. While Qt is
-// still making events of what it read (`untilNative`), native input that came later waits.
+// Hands held input on, oldest first, up to the stroke the pass may still start; a release
+// ends what the pass takes, so that what a stroke raised runs before the next is taken. While
+// Qt is still making events of what it read (`untilNative`), native input that came later
+// waits.
 void feedHeldInput(bool untilNative = false)
 {
     auto& s = st();
     while (!s.input.empty() && !(untilNative && s.input.front().replay)) {
-        if (startsStroke(s.input.front())) {
+        const Part part = partOf(s.input.front());
+        if (part == Part::Starts) {
             if (s.strokes == 0)
                 return;
             --s.strokes;
         }
         HeldInput h = std::move(s.input.front());
         s.input.pop_front();
+        ++s.taking;
         take(h);
+        --s.taking;
+        if (part == Part::Ends)
+            s.strokes = 0;
     }
+}
+
+// While a dialog runs its own loop, no loop of ours takes messages: held input is handed on
+// from a timer, a stroke at a time, once the dialog has the window system's focus (keys for
+// a window it blocks would be dropped). Keys go to the dialog; clicks for the forms it blocks
+// go nowhere.
+void feedDialog()
+{
+    auto& s = st();
+    if (s.input.empty() || !modalDialog()) {
+        s.toDialog->stop();
+        return;
+    }
+    const QWindow* w = modalDialog()->windowHandle();
+    if (s.taking || !w || QGuiApplication::focusWindow() != w)
+        return;
+    feedOneStroke([] {});
+}
+
+void feedDialogSoon()
+{
+    auto& s = st();
+    if (!modalDialog() || !qApp)
+        return;
+    if (!s.toDialog) {
+        s.toDialog = new QTimer(qApp);
+        s.toDialog->setInterval(kLoopPauseMs / 2);
+        QObject::connect(s.toDialog, &QTimer::timeout, feedDialog);
+    }
+    if (!s.toDialog->isActive())
+        s.toDialog->start();
 }
 
 // Every input for a form's window is held here, in order, and wakes an idle loop; a message
@@ -294,19 +408,30 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         auto& s = st();
+        if (ev->type() == QEvent::WindowActivate && !s.input.empty())
+            feedDialogSoon();   // a dialog up takes the keys typed ahead of it
         if (!isInput(ev->type()))
             return false;
         if (ev->type() == QEvent::MouseButtonPress)
             s.lastPress = static_cast<QMouseEvent*>(ev)->timestamp();
         if (s.replaying)
             return false;
+        const bool key = ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease;
         FormWindow* from = formWindowOf(obj);
-        if (!from)
-            return false;
-        // Keys held before the input method have been taken already; the window system hands
+        if (!from) {
+            // A key handed back to a window gone meanwhile (a dialog just closed) goes where
+            // keys go now.
+            QWidget* to = key && keysCaught() && obj->isWindowType() && !static_cast<QWindow*>(obj)->isVisible()
+                              ? keyTarget()
+                              : nullptr;
+            if (to)
+                deliverAsDelivered(to, ev);
+            return to != nullptr;
+        }
+        // Keys caught before the input method have been taken already; the window system hands
         // them to its focus window, which a form just shown may not be yet.
-        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) && holdKeysBeforeInputMethod()) {
-            QWidget* to = keyboardWindow();
+        if (key && keysCaught()) {
+            QWidget* to = keyTarget();
             if (!to || to == from)
                 return false;
             deliverAsDelivered(to, ev);
@@ -316,6 +441,8 @@ public:
         stir();
         if (s.feeding)
             feedHeldInput(true);
+        else
+            feedDialogSoon();
         return true;
     }
 };
@@ -325,27 +452,35 @@ public:
 void watchInput()
 {
     installAppFilter<InputFeed>();
-    holdKeysBeforeInputMethod();
+    catchKeysBeforeInputMethod();
 }
 
-void holdNativeInput(unsigned long time, bool stroke, std::function<void()> replay)
+void holdCaughtKey(unsigned long time, bool press, int key, std::function<void()> replay)
 {
-    if (refused(stroke))
+    const Part part = press ? Part::Starts : Part::Ends;
+    if (refused(part, kNativeKey | key))
         return;
     HeldInput h;
     h.replay = std::move(replay);
     h.time = time;
-    h.stroke = stroke;
+    h.part = part;
     st().input.push_back(std::move(h));
     stir();
+    feedDialogSoon();
 }
 
-void holdWindowSystemInput()
+void readWindowSystemInput()
 {
     // Only the X server binds queued input to a native window. Posted events and timers are
     // served here as in any pause.
     if (qApp && QGuiApplication::platformName() == "xcb")
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QWidget* keyTarget()
+{
+    QWidget* d = modalDialog();
+    return d ? d : keyboardWindow();
 }
 
 bool inputHeld()
@@ -360,22 +495,27 @@ void dropHeldInput()
         if (h.ev)
             released(h.ev.get());
     s.input.clear();
-    s.refusing = false;
+    s.refused.clear();
 }
 
 void feedOneStroke(const std::function<void()>& serve)
 {
-    auto& s = st();
-    s.strokes = 1;
-    feedHeldInput();
+    // A loop started meanwhile (a modal form's) feeds on its own; this pass goes on as it was.
     struct Feeding {
-        Feeding() { st().feeding = true; }
+        State& s;
+        const bool feeding = s.feeding;
+        const int strokes = s.strokes;
         ~Feeding()
         {
-            st().feeding = false;
-            st().strokes = 0;
+            s.feeding = feeding;
+            s.strokes = strokes;
         }
-    } feeding;
+    } restore{st()};
+    auto& s = st();
+    s.strokes = 1;
+    s.feeding = false;
+    feedHeldInput();
+    s.feeding = true;
     serve();
 }
 

@@ -383,7 +383,7 @@ void FormImpl::setAlwaysOnTop(bool on)
 {
     const bool shown = win_->isVisible();
     if (shown && on != win_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        detail::holdWindowSystemInput();
+        detail::readWindowSystemInput();
     win_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (!shown)
         return;
@@ -460,17 +460,12 @@ void FormImpl::showModal()
     } unstack{this};
     show();
     seam::modalShown(*this);
-    // The loop's pass: messages, then the pump; the pause, and while nothing happens the wait
-    // the main loop takes too.
-    while (!closed_ && win_->isVisible()) {
-        const unsigned mark = activityMark();
-        processMessages();
-        runEvents();
-        if (closed_ || !win_->isVisible())
-            break;
-        seam::modalPassed(*this);
-        pause(kLoopPauseMs);
-        waitWhileIdle(mark);
+    // The main loop's pass, until the form is hidden or closed.
+    const auto ended = [this] { return closed_ || !win_->isVisible(); };
+    while (!ended()) {
+        loopPass({}, ended);
+        if (!ended())
+            seam::modalPassed(*this);
     }
 }
 
@@ -479,7 +474,7 @@ void FormImpl::beOwnedBy(QWidget* owner)
     owner_ = owner != win_ ? owner : nullptr;
     if (win_->windowType() != Qt::Dialog) {
         if (win_->isVisible())
-            detail::holdWindowSystemInput();
+            detail::readWindowSystemInput();
         win_->setWindowFlags((win_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     }
     win_->winId();

@@ -18,6 +18,7 @@
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/native_input.h"
+#include "runtime/forms/runtime_state.h"
 
 namespace rt {
 
@@ -77,7 +78,7 @@ void prepareInputMethod()
 
 namespace {
 
-// Marks, in the unused byte of a key event, the keys the hold sends back to the program, with
+// Marks, in the unused byte of a key event, the keys the catch sends back to the program, with
 // a number of its own for each.
 constexpr uint8_t kHandedBack = 0x80;
 // A key handed back that never returns (its window went meanwhile) holds the loop no longer.
@@ -89,20 +90,26 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-bool formWindow(xcb_window_t id)
+// Keys are caught unless they come for a shown window that is not a form's (a dialog, a
+// drop-down list), which takes its input at once when nothing is held: keys for a form's window, for one being made
+// again (on top) or for a dialog's just gone are the forms' and join the held input.
+bool caughtFor(xcb_window_t id)
 {
     const QWidgetList tops = QApplication::topLevelWidgets();
-    return std::any_of(tops.begin(), tops.end(), [&](QWidget* w) {
-        return w->internalWinId() == id && dynamic_cast<detail::FormWindow*>(w);
+    return std::none_of(tops.begin(), tops.end(), [&](QWidget* w) {
+        return w->internalWinId() == id && w->isVisible() && !dynamic_cast<detail::FormWindow*>(w);
     });
 }
 
-// Where a key goes back to: Qt gives it to its focus window anyway; the window it came for
-// only when none has the focus (and it still exists).
+// Where a key goes back to: Qt gives it to its focus window anyway. When none that is shown has
+// the focus (a window made again, a dialog just gone), to the window the key is for now, else to the
+// one it came for if that still exists.
 xcb_window_t handBackTo(xcb_window_t came)
 {
-    if (QWindow* f = QGuiApplication::focusWindow(); f && f->handle())
+    if (QWindow* f = QGuiApplication::focusWindow(); f && f->handle() && f->isVisible())
         return xcb_window_t(f->winId());
+    if (QWidget* to = detail::keyTarget(); to && to->windowHandle() && to->windowHandle()->handle())
+        return xcb_window_t(to->windowHandle()->winId());
     const QWindowList tops = QGuiApplication::topLevelWindows();
     const bool alive = std::any_of(tops.begin(), tops.end(), [&](QWindow* w) {
         return w->handle() && xcb_window_t(w->winId()) == came;
@@ -110,14 +117,14 @@ xcb_window_t handBackTo(xcb_window_t came)
     return alive ? came : 0;
 }
 
-struct HeldKey {
+struct CaughtKey {
     xcb_key_press_event_t ev;
     bool press = false;
     bool taken = false;
     bool dropped = false;   // an auto-repeat's release: the key never came up
 };
 
-class KeyHold : public QAbstractNativeEventFilter {
+class KeyCatch : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -136,16 +143,18 @@ public:
             }
             return false;
         }
-        if (!formWindow(key->event))
+        // While input is held, every key is: a key for a dialog goes after the keys typed
+        // before it.
+        if (!detail::inputHeld() && !caughtFor(key->event))
             return false;
-        hold(*key, kind == XCB_KEY_PRESS);
+        caught(*key, kind == XCB_KEY_PRESS);
         return true;
     }
 
 private:
-    void hold(const xcb_key_press_event_t& k, bool press)
+    void caught(const xcb_key_press_event_t& k, bool press)
     {
-        const std::shared_ptr<HeldKey> last = last_[k.detail].lock();
+        const std::shared_ptr<CaughtKey> last = last_[k.detail].lock();
         if (press && last && !last->taken) {
             // A held key's repeats fold into its press still waiting.
             if (last->press)
@@ -156,18 +165,18 @@ private:
                     return;
             }
         }
-        auto held = std::make_shared<HeldKey>();
+        auto held = std::make_shared<CaughtKey>();
         held->ev = k;
         held->press = press;
         last_[k.detail] = held;
         if (press)
             lastPress_[k.detail] = held;
-        detail::holdNativeInput(k.time, press, [this, held] { handBack(*held); });
+        detail::holdCaughtKey(k.time, press, k.detail, [this, held] { handBack(*held); });
     }
 
     // Sends the key back to the program through the X server and waits until Qt has handled
     // it: the platform input context sees it now, with the focus and the box's mode of now.
-    void handBack(HeldKey& h)
+    void handBack(CaughtKey& h)
     {
         h.taken = true;
         xcb_connection_t* c = connection();
@@ -200,7 +209,7 @@ private:
         QCoreApplication::processEvents();
     }
 
-    std::map<uint8_t, std::weak_ptr<HeldKey>> last_, lastPress_;
+    std::map<uint8_t, std::weak_ptr<CaughtKey>> last_, lastPress_;
     std::bitset<128> back_;
     unsigned next_ = 0;
     QEventLoop* waiting_ = nullptr;
@@ -210,18 +219,26 @@ private:
 
 namespace detail {
 
-bool holdKeysBeforeInputMethod()
+namespace {
+QCoreApplication* catchingFor = nullptr;
+}
+
+bool catchKeysBeforeInputMethod()
 {
-    static QCoreApplication* installedFor = nullptr;
     if (!qApp)
         return false;
-    if (installedFor == qApp)
+    if (catchingFor == qApp)
         return true;
     if (QGuiApplication::platformName() != "xcb" || !connection())
         return false;
-    qApp->installNativeEventFilter(new KeyHold);   // lives as long as the process
-    installedFor = qApp;
+    qApp->installNativeEventFilter(new KeyCatch);   // lives as long as the process
+    catchingFor = qApp;
     return true;
+}
+
+bool keysCaught()
+{
+    return qApp && catchingFor == qApp;
 }
 
 } // namespace detail

@@ -19,11 +19,13 @@ void prepareInputMethod();
 
 namespace detail {
 
-// On the X window system the keys for a form's window are held before the platform input
-// context sees them, and handed back to the window system one by one as the loop takes them:
-// the input method sees each key with the focus and the input mode of that moment.
-// Installs that hold (once; nothing elsewhere) and says whether it is on.
-bool holdKeysBeforeInputMethod();
+// On the X window system the keys for a form's window are caught before the platform input
+// context sees them; they join the held input and go back to the window system one by one as
+// the loop takes them: the input method sees each key with the focus and the input mode of
+// that moment. Installs the catch (once; nothing elsewhere) and says whether it is on.
+bool catchKeysBeforeInputMethod();
+// Whether keys are caught so (the catch is installed).
+bool keysCaught();
 
 } // namespace detail
 

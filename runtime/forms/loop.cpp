@@ -18,7 +18,7 @@ namespace {
 
 struct State {
     unsigned activity = 0;          // events seen that a pass may have to answer
-    QEventLoop* idleWait = nullptr; // the main loop blocked while nothing happens
+    QEventLoop* idleWait = nullptr; // the innermost loop blocked while nothing happens
 };
 
 State& st()
@@ -46,15 +46,6 @@ public:
 
 void watchActivity() { detail::installAppFilter<ActivityWatch>(); }
 
-} // namespace
-
-namespace detail {
-
-unsigned activityMark()
-{
-    return st().activity;
-}
-
 // Between passes of a loop where nothing happened (no event, no message, no key held), blocks
 // until the window system or a timer brings something: a quiet program costs nothing.
 void waitWhileIdle(unsigned activityBefore)
@@ -70,10 +61,19 @@ void waitWhileIdle(unsigned activityBefore)
     wake.setSingleShot(true);
     QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
     wake.start(500);
+    // A wait nested in this one (a modal form's, opened by a close request served here) puts
+    // this one back when it ends, and ends it: what ended the inner wait may concern it too.
+    QEventLoop* const outer = s.idleWait;
     s.idleWait = &loop;
     loop.exec();
-    s.idleWait = nullptr;
+    s.idleWait = outer;
+    if (outer)
+        outer->quit();
 }
+
+} // namespace
+
+namespace detail {
 
 void stir()
 {
@@ -107,17 +107,19 @@ void processMessages()
         detail::queueDueTicks();
 }
 
-void loopPass(const std::function<void()>& poll)
+void loopPass(const std::function<void()>& poll, const std::function<bool()>& ended)
 {
     const unsigned activity = st().activity;
     runEvents();
+    if (ended && ended())
+        return;
     // Messages after the pump: a key stroke reaches its control just before the poll, and the
     // events it raises run at the next pump, after the loop's own step for that key.
     processMessages();
     if (poll)
         statement(poll);
     pause(detail::kLoopPauseMs);
-    detail::waitWhileIdle(activity);
+    waitWhileIdle(activity);
 }
 
 } // namespace rt

@@ -1,13 +1,13 @@
 #pragma once
-// Input the forms runtime holds before Qt sees it (keys, for the input method's sake); the feed
-// keeps it in order with the rest of the held input.
+// Keys the forms runtime catches before Qt reads them (for the input method's sake) join the
+// held input, in order with the rest of it.
 #include <functional>
 
 namespace rt::detail {
 
-// Holds one native input event, stamped with the window system's time. When the loop takes it
-// (a press counts as a stroke), `replay` hands it back to the window system and returns once
-// Qt has handled it.
-void holdNativeInput(unsigned long time, bool stroke, std::function<void()> replay);
+// Holds one key press or release taken from the window system before Qt read it, stamped with
+// the window system's time; `key` is its key code. When the loop takes it, `replay` hands it
+// back to the window system and returns once Qt has handled it.
+void holdCaughtKey(unsigned long time, bool press, int key, std::function<void()> replay);
 
 } // namespace rt::detail

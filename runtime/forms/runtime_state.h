@@ -75,14 +75,12 @@ void forgetKeys();
 
 // Input waits for a loop to take it (feed.cpp).
 bool inputHeld();
-// What input the window system still keeps for our windows (a pause leaves it there) joins the
-// held input, which no native window binds: before a form's native window is made again, as
-// what is queued for the old one would be lost.
-void holdWindowSystemInput();
-
-// A loop's idle wait (loop.cpp): the mark before a pass, then the wait after it, which returns
-// at once when anything happened since the mark.
-unsigned activityMark();
-void waitWhileIdle(unsigned mark);
+// The window a key taken now goes to: a dialog Qt runs modally, else the keyboard window.
+QWidget* keyTarget();
+// Qt reads what input the window system still keeps for our windows (a pause leaves it there),
+// and it joins the held input, which no native window binds: before a form's native window is
+// made again, as what is queued for the old one would be lost. Serves posted events and timers
+// too, as any pause does.
+void readWindowSystemInput();
 
 } // namespace rt::detail

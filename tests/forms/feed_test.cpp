@@ -46,15 +46,17 @@ FormDef subForm()
     return f;
 }
 
+// `QWidget::destroy` is protected: a member pointer to it taken in a class of our own, to be
+// called on a widget as what it is.
+struct Destroyer : QWidget {
+    static auto member() { return &Destroyer::destroy; }
+};
+
 // The window's native window destroyed and made again.
 void remake(QWidget* w)
 {
-    struct Opener : QWidget {
-        using QWidget::create;
-        using QWidget::destroy;
-    };
     w->hide();
-    static_cast<Opener*>(w)->destroy();
+    (w->*Destroyer::member())(true, true);
     w->show();
 }
 
@@ -107,36 +109,42 @@ protected:
 
 TEST_F(Feed, KeysTypedAfterAClickThatOpensAFormGoToThatFormsBox)
 {
-    for (const bool modal : {false, true}) {
-        SCOPED_TRACE(modal ? "modal" : "modeless");
-        c(*main, "EDIT1").setText("");
-        c(*sub, "EDIT71").setText("");
-        c(*main, "EDIT1").setFocus();
-        passes(3);
-        registerProcedure("BUTTON1_ON", [&] {
-            c(*sub, "EDIT71").setFocus();
-            if (modal)
-                sub->showModal();
-            else
-                sub->show();
-        });
-        // The box closes the modal form once the keys are in.
-        registerProcedure("EDIT71_CHANGE", [&] {
-            if (modal && c(*sub, "EDIT71").text() == "abc")
-                sub->hide();
-        });
-        setModalDriver([](Form&) {});   // bounds the modal loop should the keys go astray
-        // One batch while the program is busy: the click, then the keys, all to the window
-        // that had the focus.
-        clickOn(c(*main, "BUTTON1"));
-        typeTo(win(*main), "abc");
-        passes(20);
-        EXPECT_EQ(c(*sub, "EDIT71").text(), "abc");
-        EXPECT_EQ(c(*main, "EDIT1").text(), "");
-        sub->hide();
-        setModalDriver({});
-        passes(3);
-    }
+    for (const bool modal : {false, true})
+        for (const bool pressTakenFirst : {false, true}) {
+            SCOPED_TRACE(modal ? "modal" : "modeless");
+            SCOPED_TRACE(pressTakenFirst ? "the press taken a pass before" : "one batch");
+            c(*main, "EDIT1").setText("");
+            c(*sub, "EDIT71").setText("");
+            c(*main, "EDIT1").setFocus();
+            passes(3);
+            registerProcedure("BUTTON1_ON", [&] {
+                c(*sub, "EDIT71").setFocus();
+                if (modal)
+                    sub->showModal();
+                else
+                    sub->show();
+            });
+            // The box closes the modal form once the keys are in.
+            registerProcedure("EDIT71_CHANGE", [&] {
+                if (modal && c(*sub, "EDIT71").text() == "abc")
+                    sub->hide();
+            });
+            setModalDriver([](Form&) {});   // bounds the modal loop should the keys go astray
+            // While the program is busy: the click, then the keys, all to the window that had
+            // the focus. A button held as a person holds it is pressed a pass before its
+            // release comes; the release and the keys then come in one batch.
+            QTest::mousePress(win(*main), Qt::LeftButton, {}, mid(c(*main, "BUTTON1")));
+            if (pressTakenFirst)
+                passes(2);
+            QTest::mouseRelease(win(*main), Qt::LeftButton, {}, mid(c(*main, "BUTTON1")));
+            typeTo(win(*main), "abc");
+            passes(20);
+            EXPECT_EQ(c(*sub, "EDIT71").text(), "abc");
+            EXPECT_EQ(c(*main, "EDIT1").text(), "");
+            sub->hide();
+            setModalDriver({});
+            passes(3);
+        }
 }
 
 TEST_F(Feed, AClickForAFormHiddenMeanwhileGoesNowhere)
@@ -196,6 +204,30 @@ TEST_F(Feed, AFullQueueRefusesWholeStrokesAndSplitsNone)
     passes(5);
     EXPECT_EQ(keys.presses, 2047);
     EXPECT_EQ(keys.releases, 2047);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_FALSE(anyKeyDown());
+}
+
+TEST_F(Feed, AFullQueueNeverRefusesTheReleaseOfAStrokeItAccepted)
+{
+    c(*main, "BUTTON1").setFocus();
+    passes(3);
+    int clicks = 0;
+    registerProcedure("BUTTON1_ON", [&] { ++clicks; });
+    auto* button = static_cast<QPushButton*>(c(*main, "BUTTON1").widget());
+    // 2047 taps and a move fill 4095 places; Return's press takes the last. B's press is
+    // refused, and Return's release, which overlaps it, must still follow its press.
+    for (int i = 0; i < 2047; ++i)
+        QTest::keyClick(win(*main), Qt::Key_A);
+    QTest::mouseMove(win(*main), QPoint(5, 5));
+    QTest::keyPress(win(*main), Qt::Key_Return);
+    QTest::keyPress(win(*main), Qt::Key_B);
+    QTest::keyRelease(win(*main), Qt::Key_Return);
+    QTest::keyRelease(win(*main), Qt::Key_B);
+    for (int i = 0; i < 2100 && clicks == 0; ++i)
+        passes(1);
+    passes(5);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->isDown());
     EXPECT_FALSE(anyKeyDown());
