@@ -7,13 +7,13 @@
 
 namespace rt {
 
-std::optional<std::vector<std::string>> readListFile(const std::string& path)
+std::optional<std::vector<std::string>> readListFile(const std::string& path, bool whole)
 {
     if (!fileExists(path)) return std::nullopt;
     std::vector<std::string> items;
     int named = 0;
     for (auto& item : readItems(path)) {
-        if (named == LIST_FILE_MAX_ITEMS) break;
+        if (named == LIST_FILE_MAX_ITEMS && !whole) break;
         if (!trimBlanks(item).empty()) ++named;
         items.push_back(std::move(item));
     }
