@@ -150,16 +150,22 @@ bool freeToReplace(const std::string& path)
     return false;
 }
 
+// Where the prescription goes and whether it replaces a file there.
+struct Destination {
+    std::string path;
+    SetMove move = SetMove::New;
+};
+
 // Where the prescription goes: the built name, or the answer of FORM11 when the name is taken
-// in the list or on the disk (another terminal may have saved it since the list was read).
-// An overwrite of a file another terminal has open is refused and FORM11 asked again.
-// Empty when the user cancels.
-std::optional<std::string> chooseStoredPath(const std::string& stem)
+// in the list or on the disk (another terminal may have saved it since the list was read), or
+// `taken` says it was at the moment of the save. An overwrite of a file another terminal has
+// open is refused and FORM11 asked again. Empty when the user cancels.
+std::optional<Destination> chooseStoredPath(const std::string& stem, bool taken)
 {
     const std::string built = storedPath(stem + ".palv");
     rt::pause(20);
-    if (!listedClash(listEntries(), built) && !rt::fileExists(built))
-        return built;
+    if (!taken && !listedClash(listEntries(), built) && !rt::fileExists(built))
+        return Destination{built, SetMove::New};
     for (;;) {
         SHOW_FORM11();
         switch (M.SAVE_CHOICE) {
@@ -173,7 +179,7 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
             // Refused: FORM11 again, for another name or a cancel.
             if (!freeToReplace(target))
                 continue;
-            return target;
+            return Destination{target, SetMove::Replace};
         }
         case kAnotherFile: {
             const TimeOfDay t = now();
@@ -181,7 +187,7 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
             // The second name is taken as well (the same second twice): ask again.
             if (!second.empty() && rt::fileExists(second))
                 continue;
-            return second;
+            return Destination{second, SetMove::New};
         }
         case kCancel:
         default:   // a close without a button left the cancel set before
@@ -190,21 +196,24 @@ std::optional<std::string> chooseStoredPath(const std::string& stem)
     }
 }
 
+enum class Written { Done, Taken, Failed };
+
 // The prescription and its companions as one set: all five are stored, or a failure leaves
-// what was there before (nothing for a new name) and the form stays for another try.
-bool writePrescription(const std::string& path, PrescriptionValues& v)
+// what was there before (nothing for a new name) and the form stays for another try. A new
+// name another terminal took at that moment is Taken, with nothing written.
+Written writePrescription(const Destination& to, PrescriptionValues& v)
 {
     rt::skipError([&] { readMarkValues(v); });
     rt::skipError([&] { readRefillValues(v); });
     try {
-        if (path.empty())
+        if (to.path.empty())
             throw rt::Error(rt::ERR_PATH, "no file name inside SYO_DATA");
-        writeStoredSet(path, {storedLines(v), extrasItems(v), v.noChangeMarks, v.patientWishMarks, refillItems(v)});
-        return true;
+        const StoredSet set{storedLines(v), extrasItems(v), v.noChangeMarks, v.patientWishMarks, refillItems(v)};
+        return writeStoredSet(to.path, set, to.move) ? Written::Done : Written::Taken;
     } catch (const rt::Error&) {
         tellCantAccessRun();
         focusMainform();
-        return false;
+        return Written::Failed;
     }
 }
 
@@ -221,16 +230,21 @@ void SAVE()
     rt::skipError([&] { v.drugRows = rt::shownLines(*M.EDIT53); });
 
     const std::string stem = storedStem(M.EDIT50->text(), M.EDIT33->text());
-    const std::optional<std::string> path = chooseStoredPath(stem);
-    if (!path) {
-        focusMainform();
-        return;
+    std::optional<Destination> to;
+    for (Written w = Written::Taken; w == Written::Taken;) {
+        // Taken again: FORM11, as for a name found on the disk.
+        to = chooseStoredPath(stem, to.has_value());
+        if (!to) {
+            focusMainform();
+            return;
+        }
+        w = writePrescription(*to, v);
+        if (w == Written::Failed)
+            return;
     }
-    if (!writePrescription(*path, v))
-        return;
     rt::skipError(refillFileList);
     rt::pause(20);
-    M.EDIT66->setText(rt::fileNameOf(*path));
+    M.EDIT66->setText(rt::fileNameOf(to->path));
 
     focusMainform();
     M.CHANGE_COUNT = 0;

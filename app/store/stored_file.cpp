@@ -102,54 +102,6 @@ std::string replaceUnsafe(std::string_view text)
     return out;
 }
 
-// Flushes a written file to the disk, so that a rename never publishes an unwritten one.
-void syncFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        rt::throwFileError(errno, path);
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        rt::throwFileError(err, path);
-}
-
-// The start of this host's temporary save files: the process ids of two hosts sharing one
-// SYO_DATA may be equal, their host names are not. Letters, digits and "-" stand as they
-// are, the rest as "_".
-std::string tempPrefix()
-{
-    std::string host = rt::computerName();
-    for (char& c : host) {
-        const bool safe = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
-        if (!safe)
-            c = '_';
-    }
-    return ".palv-" + (host.empty() ? std::string("_") : host) + "-";
-}
-
-// The process id of this host's temporary file name after its prefix ("<pid>-<n>.tmp").
-std::optional<pid_t> tempOwner(const std::string& rest)
-{
-    const auto digits = [](std::string_view s) {
-        return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    const size_t dash = rest.find('-');
-    if (dash == std::string::npos || rest.size() < 4 || rest.compare(rest.size() - 4, 4, ".tmp") != 0)
-        return std::nullopt;
-    const std::string_view pid = std::string_view(rest).substr(0, dash);
-    const std::string_view serial = std::string_view(rest).substr(dash + 1, rest.size() - 4 - dash - 1);
-    if (!digits(pid) || !digits(serial))
-        return std::nullopt;
-    return static_cast<pid_t>(std::stol(std::string(pid)));
-}
-
-bool processAlive(pid_t pid)
-{
-    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 } // namespace
 
 // ---- Contents -------------------------------------------------------------------------------
@@ -233,108 +185,6 @@ RefillItems refillItems(const PrescriptionValues& v)
 
 // ---- Files ----------------------------------------------------------------------------------
 
-namespace {
-
-// A short dot name in the target's folder: folder listings leave it out, and a long patient
-// name still fits.
-std::string tempBeside(const std::string& target)
-{
-    static unsigned serial = 0;
-    return (std::filesystem::path(target).parent_path() /
-            (tempPrefix() + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp"))
-        .string();
-}
-
-void writeLinesOf(const std::string& path, const std::vector<std::string>& lines)
-{
-    std::vector<std::string> clean;
-    clean.reserve(lines.size());
-    for (const auto& line : lines)
-        clean.push_back(rt::withoutLineBreaks(line));
-    rt::writeLines(path, clean);
-}
-
-void moveInPlace(const std::string& temp, const std::string& target)
-{
-    if (std::rename(temp.c_str(), target.c_str()) != 0)
-        rt::throwFileError(errno, target);
-}
-
-} // namespace
-
-void writeStoredPrescription(const std::string& path, const std::vector<std::string>& lines)
-{
-    const std::string temp = tempBeside(path);
-    try {
-        writeLinesOf(temp, lines);
-        syncFile(temp);
-        moveInPlace(temp, path);
-    } catch (...) {
-        std::remove(temp.c_str());
-        throw;
-    }
-}
-
-void writeStoredSet(const std::string& path, const StoredSet& set)
-{
-    struct Part {
-        std::string target;
-        std::function<void(const std::string&)> write;
-        std::string temp;   // while it is not moved in place
-    };
-    const CompanionPaths c = companionPaths(path);
-    std::vector<Part> parts = {
-        {c.extras, [&](const std::string& p) { writeExtras(p, set.extras); }, {}},
-        {c.noChange, [&](const std::string& p) { writeMarks(p, set.noChangeMarks); }, {}},
-        {c.patientWish, [&](const std::string& p) { writeMarks(p, set.patientWishMarks); }, {}},
-        {c.refill, [&](const std::string& p) { writeRefill(p, set.refill); }, {}},
-        {path, [&](const std::string& p) { writeLinesOf(p, set.lines); }, {}},
-    };
-    const bool overwrite = rt::fileExists(path);
-    std::vector<std::string> moved;
-    try {
-        for (Part& part : parts) {
-            part.temp = tempBeside(part.target);
-            part.write(part.temp);
-            syncFile(part.temp);
-        }
-        for (Part& part : parts) {
-            moveInPlace(part.temp, part.target);
-            part.temp.clear();
-            moved.push_back(part.target);
-        }
-    } catch (...) {
-        for (const Part& part : parts)
-            if (!part.temp.empty())
-                std::remove(part.temp.c_str());
-        // Only the prescription's own move lists it: companions moved before it are taken back.
-        if (!overwrite)
-            for (const std::string& target : moved)
-                std::remove(target.c_str());
-        throw;
-    }
-}
-
-void removeStaleSaveFiles()
-{
-    namespace fs = std::filesystem;
-    const std::string prefix = tempPrefix();
-    for (const char* folder : {"SYO_DATA\\", "SYO_DATA\\TUIK_DATA\\"}) {
-        std::error_code ec;
-        for (fs::directory_iterator it(dataPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.rfind(prefix, 0) != 0)
-                continue;
-            const std::optional<pid_t> pid = tempOwner(name.substr(prefix.size()));
-            std::error_code typeError;
-            if (!pid || processAlive(*pid) || !it->is_regular_file(typeError) || it->is_symlink(typeError))
-                continue;
-            std::error_code removeError;
-            fs::remove(it->path(), removeError);   // another terminal of this host may have taken it
-        }
-    }
-}
-
 std::vector<std::string> readStoredPrescription(const std::string& path)
 {
     return rt::readLines(path);
@@ -359,7 +209,7 @@ StoredReading readStoredPrescriptionChecked(const std::string& path)
     return read;
 }
 
-void writeExtras(const std::string& path, const ExtrasItems& items)
+std::string extrasBytes(const ExtrasItems& items)
 {
     std::vector<std::string> row;
     for (const auto& item : items) {
@@ -368,7 +218,12 @@ void writeExtras(const std::string& path, const ExtrasItems& items)
             clean += c == '"' ? std::string("＂") : std::string(1, c);
         row.push_back(clean);
     }
-    rt::writeItemLines(path, {row});
+    return rt::itemLinesBytes({row});
+}
+
+void writeExtras(const std::string& path, const ExtrasItems& items)
+{
+    rt::writeFileBytes(path, extrasBytes(items));
 }
 
 std::optional<ExtrasItems> readExtras(const std::string& path)
@@ -383,15 +238,20 @@ std::optional<ExtrasItems> readExtras(const std::string& path)
     return items;
 }
 
-void writeMarks(const std::string& path, const std::vector<bool>& marks)
+std::string marksRecord(const std::vector<bool>& marks)
 {
     std::string record = rt::freshRecord(MARK_RECORD_LENGTH);
     for (int i = 1; i <= MARK_ROWS; ++i) {
         const bool marked = static_cast<size_t>(i) <= marks.size() && marks[i - 1];
         rt::putField(record, {2 * i, 2}, marked ? "-1" : "0");
     }
+    return record;
+}
+
+void writeMarks(const std::string& path, const std::vector<bool>& marks)
+{
     rt::RecordFile file(path, rt::RecordFile::Mode::Create, MARK_RECORD_LENGTH);
-    file.write(1, record);
+    file.write(1, marksRecord(marks));
     file.close();
 }
 
@@ -410,13 +270,18 @@ std::vector<bool> readMarks(const std::string& path)
     return marks;
 }
 
-void writeRefill(const std::string& path, const RefillItems& items)
+std::string refillRecord(const RefillItems& items)
 {
     std::string record = rt::freshRecord(REFILL_RECORD_LENGTH);
     for (int k = 1; k <= refill_item::USED; ++k)
         rt::putField(record, {10 * k, 10}, rt::withoutLineBreaks(items[k - 1]));
+    return record;
+}
+
+void writeRefill(const std::string& path, const RefillItems& items)
+{
     rt::RecordFile file(path, rt::RecordFile::Mode::Create, REFILL_RECORD_LENGTH);
-    file.write(1, record);
+    file.write(1, refillRecord(items));
     file.close();
 }
 

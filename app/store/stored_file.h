@@ -146,8 +146,7 @@ RefillItems refillItems(const PrescriptionValues& v);
 // File errors are rt::Error with the system's numbers (63 missing path, 75 refused access).
 
 // Writes the lines, each ended by CR LF, through a temporary file in the same folder that is
-// renamed over the target: the old file stays whole until the new one is complete. The
-// temporary name carries this host's name and this process's id.
+// renamed over the target: the old file stays whole until the new one is complete.
 void writeStoredPrescription(const std::string& path, const std::vector<std::string>& lines);
 
 // The five files of one save.
@@ -159,15 +158,21 @@ struct StoredSet {
     RefillItems refill;
 };
 
-// Writes the prescription and its four companions as temporary files beside their names and
-// moves them in place only when all five are written: the companions first, the prescription
-// last, so that no terminal lists a prescription whose companions are not all there. On a
-// failure nothing of this save stays: its temporary files go, and so do the companions
-// already moved for a prescription that was not there before; an overwrite keeps the old files.
-void writeStoredSet(const std::string& path, const StoredSet& set);
+// How the prescription takes its name: a new one only while nothing has that name, or in
+// place of the file there (the overwrite).
+enum class SetMove { New, Replace };
 
-// Removes this host's temporary save files of SYO_DATA and SYO_DATA\TUIK_DATA whose process
-// has ended (a save cut short by a crash or a power cut). Those of other hosts and of running
+// Writes the prescription and its four companions as temporary files beside their names, then
+// a set file that names the five moves, and moves them in: the prescription first (a new one
+// only while its name is free, in one step of the file system), then its companions. False
+// when a new prescription's name was taken at that moment: nothing of this save stays and
+// nothing there is touched. A failure before the prescription is in leaves what was there
+// before; once it is in, the set is finished, now or at the next start (removeStaleSaveFiles).
+bool writeStoredSet(const std::string& path, const StoredSet& set, SetMove move = SetMove::Replace);
+
+// At start: this host's saves whose process has ended are settled by their set files, each
+// finished when its prescription is in and undone otherwise; then their temporary files are
+// removed (a link among them as the link itself). Those of other hosts and of running
 // processes stay.
 void removeStaleSaveFiles();
 
@@ -190,6 +195,7 @@ StoredReading readStoredPrescriptionChecked(const std::string& path);
 
 // One line of 15 quoted items. A '"' inside an item becomes "＂" and CR/LF are dropped, so
 // the line always reads back as 15 items.
+std::string extrasBytes(const ExtrasItems& items);
 void writeExtras(const std::string& path, const ExtrasItems& items);
 
 // The items as read; those the line lacks are empty. Nothing when the file does not exist.
@@ -197,6 +203,7 @@ std::optional<ExtrasItems> readExtras(const std::string& path);
 
 // The .galv/.kalv record: "-1" for a marked row, "0 " for another, rows 1-950. The file is
 // rewritten in place as one record; later rows are not stored.
+std::string marksRecord(const std::vector<bool>& marks);
 void writeMarks(const std::string& path, const std::vector<bool>& marks);
 
 // Rows 1-950 (index 0 is row 1): marked where the item's number is below zero. A missing
@@ -204,6 +211,7 @@ void writeMarks(const std::string& path, const std::vector<bool>& marks);
 std::vector<bool> readMarks(const std::string& path);
 
 // The .salv record: items 1-20 in 10-byte slots, cut without splitting a double-byte character.
+std::string refillRecord(const RefillItems& items);
 void writeRefill(const std::string& path, const RefillItems& items);
 
 // Items 1-20, trimmed. The file is created empty when missing (the loader and the batch run

@@ -118,11 +118,16 @@ std::vector<std::string_view> sjisLines(std::string_view bytes)
     return lines;
 }
 
-void writeLines(const std::string& path, const std::vector<std::string>& lines)
+std::string linesBytes(const std::vector<std::string>& lines)
 {
     std::string bytes;
-    for (const auto& l : lines) bytes += toSjis(l) + "\r\n"; // all encoded before the file is emptied
-    writeFileBytes(path, bytes);
+    for (const auto& l : lines) bytes += toSjis(l) + "\r\n";
+    return bytes;
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    writeFileBytes(path, linesBytes(lines)); // all encoded before the file is emptied
 }
 
 std::vector<std::string> parseItems(std::string_view sjis, bool colonSeparates)
@@ -182,11 +187,16 @@ std::string itemLine(const std::vector<std::string>& items)
     return line;
 }
 
-void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows)
+std::string itemLinesBytes(const std::vector<std::vector<std::string>>& rows)
 {
     std::string bytes;
     for (const auto& row : rows) bytes += toSjis(itemLine(row)) + "\r\n";
-    writeFileBytes(path, bytes);
+    return bytes;
+}
+
+void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows)
+{
+    writeFileBytes(path, itemLinesBytes(rows));
 }
 
 } // namespace rt

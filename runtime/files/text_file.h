@@ -34,6 +34,10 @@ std::string itemLine(const std::vector<std::string>& items);
 // Rewrites the file whole with one item line, CR LF, per row.
 void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows);
 
+// The bytes writeLines and writeItemLines write, for a file written another way.
+std::string linesBytes(const std::vector<std::string>& lines);
+std::string itemLinesBytes(const std::vector<std::vector<std::string>>& rows);
+
 // The file's raw bytes, error 63 when missing; and a whole rewrite of raw bytes.
 std::string readFileBytes(const std::string& path);
 

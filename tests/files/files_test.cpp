@@ -3,6 +3,7 @@
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
 #include "runtime/files/record_file.h"
+#include "runtime/files/replace.h"
 #include "runtime/files/single_record.h"
 #include "runtime/files/text_file.h"
 #include "runtime/text/text.h"
@@ -450,4 +451,79 @@ TEST_F(FilesTest, ARewriteWithoutRoomKeepsTheOldText)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), rt::ERR_DISK_FULL);
     EXPECT_EQ(rt::readFileBytes(p), before);
+}
+
+// Processes moving their own files to one free name at once: one gets it, the rest are told,
+// and every file stays whole.
+TEST_F(FilesTest, OnlyOneMoveTakesAFreeName)
+{
+    const std::string target = path("2024_06_03_SAME.palv");
+    constexpr int kMovers = 8;
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> movers;
+    for (int i = 0; i < kMovers; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool in = false;
+            {
+                rt::TempFile temp(target, ".t-");
+                temp.write("mover " + std::to_string(i));
+                char c = 'r';
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+                in = temp.moveInIfFree(target);
+            }
+            _exit(in ? 10 + i : 0);
+        }
+        movers.push_back(child);
+    }
+    for (int i = 0; i < kMovers; ++i) {
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    }
+    const std::string all(kMovers, 'g');
+    ASSERT_EQ(::write(go[1], all.data(), all.size()), kMovers);
+    std::vector<int> winners;
+    for (pid_t m : movers) {
+        int status = 0;
+        waitpid(m, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) >= 10)
+            winners.push_back(WEXITSTATUS(status) - 10);
+    }
+    ASSERT_EQ(winners.size(), 1u);
+    EXPECT_EQ(rt::readFileBytes(target), "mover " + std::to_string(winners[0]));
+    // The others' files went with their openers: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A link at the target's name is replaced as a link: what it leads to is not written. A full
+// disk leaves the old file and no temporary one.
+TEST_F(FilesTest, ReplacingWritesBesideTheNameNeverThroughIt)
+{
+    const std::string outside = path("outside");
+    rt::writeFileBytes(outside, "outside");
+    fs::create_directory(path("share"));
+    const std::string target = path("share/SINRYOU");
+    fs::create_symlink(outside, target);
+
+    rt::writeFileReplacing(target, "new\r\n", ".w-");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(rt::readFileBytes(target), "new\r\n");
+    EXPECT_EQ(rt::readFileBytes(outside), "outside");
+
+    rt::setWriteRoomForTests(3);
+    EXPECT_EQ(errorOf([&] { rt::writeFileReplacing(target, "longer text", ".w-"); }), rt::ERR_DISK_FULL);
+    rt::setWriteRoomForTests(std::nullopt);
+    EXPECT_EQ(rt::readFileBytes(target), "new\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("share")), fs::directory_iterator()), 1);
+
+    // A name already taken is never opened: the temporary file is always a new one of its own.
+    rt::TempFile a(target, ".w-"), b(target, ".w-");
+    EXPECT_NE(a.path(), b.path());
+    EXPECT_EQ(fs::path(a.path()).parent_path(), fs::path(path("share")));
+    EXPECT_EQ(fs::path(a.path()).filename().string().rfind(".w-", 0), 0u);
 }

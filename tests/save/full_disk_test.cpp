@@ -170,8 +170,8 @@ TEST_F(FullDisk, SmallTmpfsNearlyFull)
         EXPECT_EQ(M.LIST2->count(), 0);
     }
 
-    // Five pages are enough for the five files.
-    leaveFree(20);
+    // Six pages are enough: the five files and the set file that names their moves.
+    leaveFree(24);
     EXPECT_TRUE(saveAs(kDrugs, false));
     EXPECT_EQ(files(), stored);
 }
