@@ -1,12 +1,12 @@
 #include "app/store/save.h"
 
-#include <ctime>
 #include <optional>
 
 #include "app/core/mainform_start.h"
 #include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/core/storable.h"
+#include "app/seams.h"
 #include "app/store/form11.h"
 #include "app/store/form13.h"
 #include "app/store/in_use_check.h"
@@ -24,22 +24,6 @@ namespace {
 constexpr int16_t kCancel = 1;
 constexpr int16_t kOverwrite = 5;
 constexpr int16_t kAnotherFile = 6;
-
-std::function<TimeOfDay()>& clockHook()
-{
-    static std::function<TimeOfDay()> hook;
-    return hook;
-}
-
-TimeOfDay now()
-{
-    if (clockHook())
-        return clockHook()();
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec};
-}
 
 void focusMainform()
 {
@@ -182,7 +166,7 @@ std::optional<Destination> chooseStoredPath(const std::string& stem, bool taken)
             return Destination{target, SetMove::Replace};
         }
         case kAnotherFile: {
-            const TimeOfDay t = now();
+            const seam::TimeOfDay t = seam::timeOfDay();
             const std::string second = storedPath(stem + timeSuffix(t.hours, t.minutes, t.seconds) + ".palv");
             // The second name is taken as well (the same second twice): ask again.
             if (!second.empty() && rt::fileExists(second))
@@ -261,11 +245,6 @@ bool listedClash(const std::vector<std::string>& entries, const std::string& pat
             return true;
     }
     return false;
-}
-
-void setSaveClock(std::function<TimeOfDay()> clock)
-{
-    clockHook() = std::move(clock);
 }
 
 void BUTTON16_ON()

@@ -1,6 +1,5 @@
 #pragma once
 // The save's own rules, kept apart from the controls so they can be checked directly.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,6 @@ PrescriptionValues valuesFromMainform();
 // The marks and the refill and dispensing-date values alone (read while their files are written).
 void readMarkValues(PrescriptionValues& v);
 void readRefillValues(PrescriptionValues& v);
-
-// The local time of day that names a second file; tests replace it (empty: the clock).
-struct TimeOfDay {
-    int hours = 0, minutes = 0, seconds = 0;
-};
-void setSaveClock(std::function<TimeOfDay()> clock);
 
 void registerSaveProcedures();
 

@@ -1,9 +1,6 @@
 #pragma once
 // File-system failures as the system's error numbers.
-#include <optional>
 #include <string>
-
-#include <sys/types.h>
 
 namespace rt {
 
@@ -22,14 +19,5 @@ int errorNumberForErrno(int err);
 void noteReadFailure(const std::string& path, int errorNumber);
 void noteReadSuccess(const std::string& path);
 void refuseRewriteOfUnread(const std::string& path);
-
-// Tests: the room a disk has left for this process's file data, in bytes. Each byte written
-// takes one; a write that finds no room fails as on a full disk (ENOSPC) after what fit.
-// Nothing: the disk's own room.
-void setWriteRoomForTests(std::optional<long long> bytes);
-// Whether `n` more bytes fit (as room taken ahead on the disk would); false with errno ENOSPC.
-bool roomFor(size_t n);
-// pwrite within that room.
-ssize_t roomedPwrite(int fd, const void* buf, size_t n, off_t at);
 
 } // namespace rt

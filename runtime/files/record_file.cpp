@@ -2,6 +2,7 @@
 
 #include "runtime/error.h"
 #include "runtime/files/file_error.h"
+#include "runtime/seams.h"
 #include "runtime/text/text.h"
 
 #include <cerrno>
@@ -159,7 +160,7 @@ void RecordFile::write(long long n, std::string_view bytes)
     buf.resize(length_, '\0');
     size_t done = 0;
     while (done < buf.size()) {
-        ssize_t r = roomedPwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<long long>(done));
+        ssize_t r = seam::roomedPwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<long long>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) throwFileError(errno, path_);
         done += static_cast<size_t>(r);

@@ -1,6 +1,7 @@
 #include "runtime/files/text_file.h"
 
 #include "runtime/files/file_error.h"
+#include "runtime/seams.h"
 #include "runtime/text/text.h"
 
 #include <cerrno>
@@ -81,13 +82,13 @@ void writeFileBytes(const std::string& path, std::string_view bytes)
     };
     // Room for the new text before the old is touched: on a full disk the file keeps what it held.
     // (A file system without the call, or a file that is no regular one, is written as before.)
-    if (!roomFor(bytes.size())) fail(errno);
+    if (!seam::roomFor(bytes.size())) fail(errno);
     if (!bytes.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
         fail(errno);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t r = roomedPwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        ssize_t r = seam::roomedPwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) fail(errno);
         done += static_cast<size_t>(r);

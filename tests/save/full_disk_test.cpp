@@ -12,6 +12,7 @@
 #include "app/core/module.h"
 #include "runtime/files/file_error.h"
 #include "runtime/files/text_file.h"
+#include "tests/support/seams.h"
 #include "tests/save/save_fixture.h"
 
 namespace palvex::test {

@@ -10,6 +10,7 @@
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
 #include "runtime/forms/test_hooks.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 

@@ -13,6 +13,7 @@
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/test_hooks.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 

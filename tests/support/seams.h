@@ -1,0 +1,13 @@
+#pragma once
+// The runtime's seams as tests control them (tests/support/seams/ defines them in place of
+// runtime/seams/). Each setter's empty or default value gives the real behaviour back.
+#include <optional>
+
+namespace rt {
+
+// The room a disk has left for this process's file data, in bytes. Each byte written takes
+// one; a write that finds no room fails as on a full disk (ENOSPC) after what fit. Nothing:
+// the disk's own room.
+void setWriteRoomForTests(std::optional<long long> bytes);
+
+} // namespace rt
