@@ -1,6 +1,7 @@
 #include "runtime/files/replace.h"
 
 #include "runtime/files/file_error.h"
+#include "runtime/seams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -124,13 +125,13 @@ void TempFile::write(std::string_view bytes)
         closeFd();
         throwFileError(err, path_);
     };
-    if (!roomFor(bytes.size())) fail(errno);
+    if (!seam::roomFor(bytes.size())) fail(errno);
     if (!bytes.empty() && ::fallocate(fd_, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
         fail(errno);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t r = roomedPwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t r = seam::roomedPwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) fail(errno);
         done += static_cast<size_t>(r);

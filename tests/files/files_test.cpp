@@ -7,6 +7,7 @@
 #include "runtime/files/single_record.h"
 #include "runtime/files/text_file.h"
 #include "runtime/text/text.h"
+#include "tests/support/seams.h"
 
 #include <gtest/gtest.h>
 
