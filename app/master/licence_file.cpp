@@ -26,7 +26,7 @@ void removeLicenceRecord(int n)
     if (at >= bytes.size())
         return;
     bytes.erase(at, LICENCE_RECORD_LENGTH);
-    rt::writeFileBytes(path, bytes);
+    rt::writeFileBytesReplacing(path, bytes);   // renamed in last, while still held
 }
 
 void emptyLicenceRecord(int n, const std::string& name)

@@ -25,7 +25,7 @@ void writeListFile(const std::string& path, const std::vector<std::string>& item
     std::vector<std::vector<std::string>> rows;
     for (const auto& item : items) rows.push_back({item});
     if (rows.empty()) rows.push_back({""});
-    writeItemLines(path, rows);
+    writeFileBytesReplacing(path, itemLinesBytes(rows));
 }
 
 std::string listDefaultPath(const std::string& listPath) { return listPath + "_DF"; }

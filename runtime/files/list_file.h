@@ -14,7 +14,8 @@ inline constexpr int LIST_FILE_MAX_ITEMS = 500;
 // rewrite must keep them). nullopt when the file does not exist.
 std::optional<std::vector<std::string>> readListFile(const std::string& path, bool whole = false);
 
-// Rewrites the list whole; an empty list is stored as one line holding "".
+// Rewrites the list whole, written beside it and renamed over it; an empty list is stored as
+// one line holding "".
 void writeListFile(const std::string& path, const std::vector<std::string>& items);
 
 // The companion default file of a list file: its path followed by "_DF".
