@@ -1,6 +1,7 @@
 // FORM14: the narcotic practitioner licence number and expiry of each insurance doctor, one
 // 600-byte record per doctor in DEF_DATA\MAYAKU_BB, tied to the doctor list by position.
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,7 +190,15 @@ void FORM14_START()
     if (!doctorListRead() || !licenceFileWritable())
         return;
     {
+        // The doctor list read again holding it and the licence file, as a doctor's deletion
+        // holds both for its change: the two are read as one.
+        const std::string doctorPath = listTables(DOCTOR_LIST).listPath;
+        std::unique_ptr<rt::FileLock> doctors;
+        if (rt::fileExists(doctorPath))
+            doctors = std::make_unique<rt::FileLock>(doctorPath);
         const rt::FileLock hold(licencePath(), true);
+        if (!rt::skipError([] { readDoctors(true); }))
+            return;
         alignLicenceFile(rt::fileExists(listTables(DOCTOR_LIST).listPath) && M.DOCTOR_COUNT > 0);
         seen = readRecords();
     }
