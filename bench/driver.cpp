@@ -27,6 +27,7 @@
 #include "runtime/text/text.h"
 #include "tests/appsupport/stored_list_fixture.h"
 #include "tests/batch_run/batch_fixture.h"
+#include "tests/support/seams.h"
 
 namespace palvex {
 namespace {

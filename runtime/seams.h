@@ -6,6 +6,14 @@
 
 #include <sys/types.h>
 
+class QPrinter;
+class QWidget;
+
+namespace rt {
+class Form;
+struct Date;
+}
+
 namespace rt::seam {
 
 // ---- files
@@ -13,5 +21,29 @@ namespace rt::seam {
 bool roomFor(size_t n);
 // pwrite, within that room.
 ssize_t roomedPwrite(int fd, const void* buf, size_t n, off_t at);
+
+// ---- forms
+// The wait of rt::pause: `ms` in the window system's wait (nothing for 0 or less).
+void pauseSleep(int ms);
+// Whether a loop that found nothing to do blocks in the window system's wait.
+bool idleWaits();
+// The end of the process, with its exit code.
+[[noreturn]] void endProcess(int code);
+// A modal form's loop: once the form is shown, and after each pass that left it open.
+void modalShown(Form& form);
+void modalPassed(Form& form);
+// Whether the key (a virtual-key code) is held at this moment.
+bool keyDown(int vk);
+
+// ---- paint
+// The print dialog on a printer preset to the job; false when cancelled. `paperChosen`: the
+// user picked the paper himself (otherwise the job keeps the paper it was preset to).
+bool printDialog(QPrinter& printer, QWidget* parent, bool& paperChosen);
+// Whether the print system has a printer at all.
+bool printerInstalled();
+
+// ---- system
+// The local date.
+Date today();
 
 } // namespace rt::seam

@@ -14,6 +14,7 @@
 #include "app/core/era_date.h"
 #include "app/core/mainform_paint.h"
 #include "app/core/module.h"
+#include "app/seams.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/list_file.h"
@@ -293,13 +294,6 @@ void printSizeAndFrame()
 
 constexpr const char* kSetupMarker = "PVXSETUP1";
 
-std::vector<std::string>& supportLibraries()
-{
-    static std::vector<std::string> names{"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6",
-                                          "libQt6PrintSupport.so.6"};
-    return names;
-}
-
 // Whether a shared library of that file name is loaded into the process.
 bool libraryPresent(const std::string& name)
 {
@@ -323,7 +317,7 @@ bool libraryPresent(const std::string& name)
 void systemSetup()
 {
     int missing = 0;
-    for (const std::string& name : supportLibraries())
+    for (const std::string& name : seam::supportLibraries())
         if (!libraryPresent(name))
             ++missing;
     if (missing == 0)
@@ -347,11 +341,6 @@ void systemSetup()
 void installResetSteps(const ResetSteps& steps)
 {
     resetSteps() = steps;
-}
-
-void setSupportLibraries(std::vector<std::string> names)
-{
-    supportLibraries() = std::move(names);
 }
 
 // ---- The reset ----------------------------------------------------------------------------

@@ -60,9 +60,6 @@ void paintIssueDateFrame(rt::Picture& p, rt::Rgb colour);
 // listed throws and leaves LIST2 empty.
 void refillFileList();
 
-// The libraries the one-time set-up looks for; tests replace them.
-void setSupportLibraries(std::vector<std::string> names);
-
 void registerMainformStartProcedures();
 
 } // namespace palvex

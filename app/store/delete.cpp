@@ -4,6 +4,7 @@
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
+#include "app/seams.h"
 #include "app/entry/body_marks.h"
 #include "app/store/file_list_row.h"
 #include "app/store/form5.h"
@@ -35,36 +36,13 @@ constexpr const char* kCriteriaBoxes[] = {"EDIT78", "EDIT79", "EDIT83", "EDIT85"
 constexpr const char* kDeletionTurn = "DEF_DATA\\DELETE_1.LCK";
 
 constexpr int kTurnPoll = 50;
-int purgeLimitMs = PURGE_LIMIT_MS;
-int turnWaitMs = DELETION_TURN_WAIT_MS;
-
-std::function<void()>& purgeStarterOverride()
-{
-    static std::function<void()> s;
-    return s;
-}
-
-std::function<bool(const std::string&)>& folderOpenerOverride()
-{
-    static std::function<bool(const std::string&)> o;
-    return o;
-}
-
-void startPurge()
-{
-    if (purgeStarterOverride())
-        purgeStarterOverride()();
-    else
-        rt::runProgram("PURGEX", purgeLimitMs);   // one ended on the way leaves its files, named afterwards
-}
-
 // This terminal's turn, once no other terminal holds it; nothing when the wait runs out. The
 // windows keep their paint meanwhile.
 std::optional<rt::RecordFile> awaitTurn()
 {
     rt::RecordFile turn(dataPath(kDeletionTurn), rt::RecordFile::Mode::Create, 1);
     for (int waited = 0; !turn.tryLock(1); waited += kTurnPoll) {
-        if (waited >= turnWaitMs)
+        if (waited >= seam::deletionTurnWaitMs())
             return std::nullopt;
         rt::pause(kTurnPoll);
     }
@@ -91,11 +69,6 @@ void tellNotDeleted(const std::vector<std::string>& names, rt::Form& f)
     text += "\r\nこのファイルを削除できませんでした。" + std::string(9, ' ') + "\r\n\r\n" + "もう一度実行して下さい。" +
             std::string(9, ' ');
     rt::msgBox(text, rt::MB_OK | rt::MB_ICONEXCLAMATION, "NOT DELETED !", &f);
-}
-
-bool openFolder(const std::string& folder)
-{
-    return folderOpenerOverride() ? folderOpenerOverride()(folder) : rt::shellOpen(folder);
 }
 
 // The deletion's error trap: FORM5's pointer back to the arrow, and on with the next step.
@@ -142,22 +115,6 @@ void showAfterDeletion(rt::Form& f)
 
 } // namespace
 
-void setPurgeStarter(std::function<void()> starter)
-{
-    purgeStarterOverride() = std::move(starter);
-}
-
-void setFolderOpener(std::function<bool(const std::string&)> opener)
-{
-    folderOpenerOverride() = std::move(opener);
-}
-
-void setDeletionWaits(int purgeLimit, int turnWait)
-{
-    purgeLimitMs = purgeLimit > 0 ? purgeLimit : PURGE_LIMIT_MS;
-    turnWaitMs = turnWait > 0 ? turnWait : DELETION_TURN_WAIT_MS;
-}
-
 std::vector<std::string> HAND_OVER_TO_PURGEX(const std::string& storedFilePath)
 {
     std::optional<rt::RecordFile> turn;
@@ -170,7 +127,7 @@ std::vector<std::string> HAND_OVER_TO_PURGEX(const std::string& storedFilePath)
             rt::setClipboardText(CLEANUP_MARKER);
         });
         if (listed)
-            trapped(startPurge);
+            trapped(seam::runPurge);
     }
     // Looked at before the turn passes on, so no later save of the same name is taken for it.
     std::vector<std::string> left;
@@ -240,7 +197,7 @@ void BUTTON64_ON()
     const std::string folder = dataPath("SYO_DATA");
     if (!rt::folderExists(folder))
         throw rt::Error(rt::ERR_PATH, "no folder " + folder);
-    openFolder(folder);
+    seam::openFolder(folder);
     rt::pause(200);
     rt::endProgram(0);
 }

@@ -3,7 +3,6 @@
 // itself: it lists the path in DEF_DATA\DELETE_1, puts the clean-up marker on the clipboard
 // and waits for PURGEX, which deletes the file, its companions and DELETE_1. A file still
 // there afterwards is named to the user.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,6 @@ std::vector<std::string> HAND_OVER_TO_PURGEX(const std::string& storedFilePath);
 
 inline constexpr int PURGE_LIMIT_MS = 20000;
 inline constexpr int DELETION_TURN_WAIT_MS = PURGE_LIMIT_MS + 10000;
-
-// Tests replace the start of PURGEX and the opening of a folder; empty restores them.
-void setPurgeStarter(std::function<void()> starter);
-void setFolderOpener(std::function<bool(const std::string&)> opener);
-// Tests shorten the two waits above; zero restores them.
-void setDeletionWaits(int purgeLimitMs, int turnWaitMs);
 
 void registerDeleteProcedures();
 

@@ -1,7 +1,6 @@
 #include "app/store/file_dialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "app/core/messages.h"
 #include "app/core/module.h"
 #include "app/entry/body_marks.h"
+#include "app/seams.h"
 #include "app/store/load_lines.h"
 #include "app/store/prompt.h"
 #include "app/store/stored_file.h"
@@ -22,18 +22,6 @@ namespace palvex {
 namespace {
 
 constexpr const char* kEsc = "\x1b";
-
-std::function<std::string(const OpenFileRequest&)>& dialogOverride()
-{
-    static std::function<std::string(const OpenFileRequest&)> d;
-    return d;
-}
-
-// "a(*.x);b(*.*)" as Qt writes filters: "a(*.x);;b(*.*)".
-QString qtFilter(const std::string& filter)
-{
-    return QString::fromStdString(filter).split(';', Qt::SkipEmptyParts).join(";;");
-}
 
 // The file is read before the form is touched: a file that cannot be read leaves the form as
 // it was, with the system's message, instead of ending the program.
@@ -49,22 +37,6 @@ std::optional<std::vector<std::string>> readChosenFile(const std::string& path)
 
 } // namespace
 
-std::string showOpenFileDialog(const OpenFileRequest& request)
-{
-    if (dialogOverride())
-        return dialogOverride()(request);
-    const QString chosen = QFileDialog::getOpenFileName(
-        M.MAINFORM ? M.MAINFORM->widget() : nullptr, QString::fromStdString(request.title),
-        QString::fromStdString(request.initialFolder), qtFilter(request.filter), nullptr,
-        QFileDialog::DontUseNativeDialog);
-    return chosen.isEmpty() ? kEsc : chosen.toStdString();
-}
-
-void setOpenFileDialog(std::function<std::string(const OpenFileRequest&)> dialog)
-{
-    dialogOverride() = std::move(dialog);
-}
-
 void BUTTON17_ON()
 {
     if (UNSAVED_CHANGES_PROMPT(PromptButtons::YesNo) == AfterPrompt::Stop)
@@ -73,7 +45,7 @@ void BUTTON17_ON()
     request.title = "ファイルのオープン";
     request.filter = "院外処方箋ファイル(*.palv);すべてのファイル(*.*)";
     request.initialFolder = QDir(QString::fromStdString(dataPath("SYO_DATA\\"))).absolutePath().toStdString();
-    const std::string path = showOpenFileDialog(request);
+    const std::string path = seam::openFileDialog(request, M.MAINFORM);
     if (path == kEsc) {
         M.MAINFORM->setFocus();
         return;

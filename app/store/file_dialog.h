@@ -1,7 +1,6 @@
 #pragma once
 // The open through the open-file dialog (BUTTON17, a button the main window never shows): the
 // stored prescription's own text file alone, read into the main window by line number.
-#include <functional>
 #include <string>
 
 namespace palvex {
@@ -14,12 +13,6 @@ struct OpenFileRequest {
     std::string filter;          // "name(pattern);name(pattern)": each entry shown whole
     std::string initialFolder;   // absolute, without a final separator
 };
-
-// The chosen file's full path, or the one-character text ESC ("\x1b") when nothing was chosen.
-std::string showOpenFileDialog(const OpenFileRequest& request);
-
-// Tests answer the dialog themselves; empty restores the Qt dialog.
-void setOpenFileDialog(std::function<std::string(const OpenFileRequest&)> dialog);
 
 void registerFileDialogProcedures();
 

@@ -1,12 +1,12 @@
 #include "app/store/network.h"
 
-#include <QFileDialog>
 #include <memory>
 
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/core/user_key.h"
 #include "app/entry/header_entry.h"
+#include "app/seams.h"
 #include "app/store/open_lock.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
@@ -24,12 +24,6 @@ constexpr int kMaxKeys = 200;
 constexpr const char* kMincho = "ＭＳ 明朝";
 constexpr const char* kGothic = "ＭＳ ゴシック";
 constexpr const char* kRootFolder = "PALVEXRX/";
-
-FolderDialog& folderDialogOverride()
-{
-    static FolderDialog d;
-    return d;
-}
 
 rt::Form* form12() { return rt::findForm("FORM12"); }
 
@@ -216,23 +210,6 @@ void FORM12_CLICK()
 
 } // namespace
 
-std::optional<std::string> chooseFolder()
-{
-    if (folderDialogOverride())
-        return folderDialogOverride()();
-    rt::Form* f = form12();
-    const QString chosen = QFileDialog::getExistingDirectory(f ? f->widget() : nullptr, QString(), QString(),
-                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen.toStdString();
-}
-
-void setFolderDialog(FolderDialog dialog)
-{
-    folderDialogOverride() = std::move(dialog);
-}
-
 void BUTTON136_ON()
 {
     if (!rt::trimBlanks(M.EDIT66->text()).empty()) {
@@ -263,7 +240,7 @@ void BUTTON140_ON()
     rt::Form* f = form12();
     if (!f)
         return;
-    const std::optional<std::string> chosen = chooseFolder();
+    const std::optional<std::string> chosen = seam::chooseFolder(f);
     if (!chosen)
         return;
     const std::string path = rt::trimBlanks(*chosen);

@@ -2,8 +2,6 @@
 // FORM12 "Network": the terminal's shared data root and its user key, and the removal of
 // other terminals' user keys (their lock records under USERS). Shown modally from the main
 // window's "Network" button; its OK writes DDRR.DRI and USER_NAME in the program folder.
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "runtime/forms/control_def.h"
@@ -22,12 +20,6 @@ void BUTTON137_ON();   // Ｏ Ｋ
 void BUTTON138_ON();   // 戻 る
 void BUTTON143_ON();   // 削 除 (a user key)
 void EDIT163_CHANGE();
-
-// The folder-browsing dialog: the chosen folder as a POSIX path without a final "/", or
-// nothing when cancelled. Tests answer it themselves; an empty function restores the dialog.
-using FolderDialog = std::function<std::optional<std::string>()>;
-std::optional<std::string> chooseFolder();
-void setFolderDialog(FolderDialog dialog);
 
 void registerNetworkProcedures();
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -147,10 +148,14 @@ std::optional<SetRecord> parseRecord(const std::string& text)
     for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
         lines.push_back(text.substr(from, nl - from));
     if (from != text.size() || lines.size() != 8 || lines[0] != SET_HEADING ||
-        lines[1].empty() || lines[1].find_first_not_of("0123456789") != std::string::npos || lines[1].size() > 19)
+        lines[1].empty() || lines[1].find_first_not_of("0123456789") != std::string::npos || lines[1].size() > 20)
         return std::nullopt;
     SetRecord r;
-    r.inode = std::stoull(lines[1]);
+    try {
+        r.inode = std::stoull(lines[1]);
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
     r.stored = lines[2];
     const std::string prefix = tempPrefix();
     if (!bareName(r.stored) || r.stored.size() < 6 || r.stored.compare(r.stored.size() - 5, 5, ".palv") != 0)

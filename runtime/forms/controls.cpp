@@ -25,7 +25,6 @@
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/input_method.h"
 #include "runtime/forms/runtime_state.h"
-#include "runtime/forms/test_hooks.h"
 #include "runtime/forms/widgets.h"
 #include "runtime/paint/form_picture.h"
 #include "runtime/system/clipboard.h"
@@ -970,19 +969,6 @@ void ControlImpl::fallDue()
     if (timer_ && !dead_ && interval_ > 0 && timerOn_)
         timerDue(this, name_);
 }
-
-} // namespace rt::detail
-
-namespace rt {
-
-void timerFallsDue(Control& timer)
-{
-    static_cast<detail::ControlImpl&>(timer).fallDue();
-}
-
-} // namespace rt
-
-namespace rt::detail {
 
 // ---- Focus and keys ----------------------------------------------------------------------
 

@@ -100,7 +100,7 @@ private:
     void post(const char* event);
     void restartTimer();
 public:
-    // A running timer falls due now (tests drive a tick's moment through it).
+    // A running timer falls due now, as if its interval had just passed.
     void fallDue();
 private:
     bool isMultiEdit() const { return edit_ != nullptr; }

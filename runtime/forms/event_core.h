@@ -39,8 +39,8 @@ bool tickWaiting();
 void tickRunning(const void* key, bool on);
 
 // ---- pauses.cpp
-// Whether tests replaced the pause's sleep.
-bool pauseHooked();
+// Blocks in the window system's wait for `ms`, serving only what keeps the windows alive.
+void serveWindowSystem(int ms);
 // The repaints a pause postponed are asked for again once no pause runs.
 void releasePostponedRepaints();
 

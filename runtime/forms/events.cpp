@@ -11,7 +11,7 @@
 #include "runtime/forms/dialogs.h"
 #include "runtime/forms/event_core.h"
 #include "runtime/forms/runtime_state.h"
-#include "runtime/forms/test_hooks.h"
+#include "runtime/seams.h"
 
 namespace rt {
 
@@ -42,7 +42,6 @@ struct State {
     std::vector<Deferred> deferred;
     ErrorHandler handler;
     bool handling = false;
-    std::function<void(int)> exitHook;
 };
 
 State& st()
@@ -337,19 +336,9 @@ int add16(int value, int delta)
 
 // ---- Exit --------------------------------------------------------------------------------
 
-void setExitHook(std::function<void(int)> hook)
-{
-    st().exitHook = std::move(hook);
-}
-
 void endProgram(int code)
 {
-    if (st().exitHook) {
-        st().exitHook(code);
-        throw ProgramEnded{code};
-    }
-    std::fflush(nullptr);
-    std::_Exit(code);
+    seam::endProcess(code);
 }
 
 } // namespace rt

@@ -100,7 +100,7 @@ void skipListError(const std::function<void()>& op);
 int add16(int value, int delta = 1);
 inline void increment16(int& counter) { counter = add16(counter, 1); }
 
-// Ends the program now (the process exits; tests replace the exit, runtime/forms/test_hooks.h).
+// Ends the program now: the process exits.
 [[noreturn]] void endProgram(int code = 0);
 
 // ---- Loops -------------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/keys.h"
 #include "runtime/forms/runtime_state.h"
-#include "runtime/forms/test_hooks.h"
+#include "runtime/seams.h"
 
 namespace rt {
 
@@ -55,12 +55,6 @@ detail::FormImpl* formOfWindow(const QWindow* w)
         if (f->widget() && f->widget()->windowHandle() == w)
             return f;
     return nullptr;
-}
-
-std::function<void(Form&)>& modalDriver()
-{
-    static std::function<void(Form&)> driver;
-    return driver;
 }
 
 QSize clientFor(int outerW, int outerH)
@@ -443,20 +437,16 @@ void FormImpl::showModal()
         }
     } unstack{this};
     show();
-    const auto driver = modalDriver();
-    if (driver)
-        driver(*this);
+    seam::modalShown(*this);
     // The loop's pass: messages, then the pump; the pause, and while nothing happens the wait
     // the main loop takes too.
-    int idle = 0;
     while (!closed_ && win_->isVisible()) {
         const unsigned mark = activityMark();
         processMessages();
         runEvents();
         if (closed_ || !win_->isVisible())
             break;
-        if (driver && ++idle > 1000)
-            throw std::logic_error("modal form " + name_ + " left open by the test");
+        seam::modalPassed(*this);
         pause(kLoopPauseMs);
         waitWhileIdle(mark);
     }
@@ -565,11 +555,6 @@ std::vector<std::string> shownLines(const Control& box)
     for (int i = 0, n = box.lineCount(); i < n; ++i)
         lines.push_back(box.line(i));
     return lines;
-}
-
-void setModalDriver(std::function<void(Form&)> driver)
-{
-    modalDriver() = std::move(driver);
 }
 
 } // namespace rt

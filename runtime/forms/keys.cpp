@@ -3,7 +3,7 @@
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/runtime_state.h"
 #include "runtime/forms/server_keys.h"
-#include "runtime/forms/test_hooks.h"
+#include "runtime/seams.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,13 +16,6 @@ namespace {
 // Keys whose last press reached the program and which it has not seen come up since. A key
 // an input method keeps (while it composes a text) never gets here.
 std::set<int>& down()
-{
-    static std::set<int> keys;
-    return keys;
-}
-
-// Keys held by tests.
-std::set<int>& testKeys()
 {
     static std::set<int> keys;
     return keys;
@@ -47,7 +40,7 @@ public:
         }
         case QEvent::ApplicationDeactivate:
             // Releases made while another window is in front never reach us.
-            down().clear();
+            detail::forgetKeys();
             break;
         default:
             break;
@@ -62,9 +55,14 @@ void installKeyState() { detail::installAppFilter<KeyWatch>(); }
 
 bool keyDown(int vk)
 {
+    return seam::keyDown(vk);
+}
+
+namespace detail {
+
+bool keySeenDown(int vk)
+{
     installKeyState();
-    if (testKeys().count(vk))
-        return true;
     if (!down().count(vk))
         return false;
     // An asynchronous input method passes the release on only after its reply comes back,
@@ -75,6 +73,13 @@ bool keyDown(int vk)
     }
     return true;
 }
+
+void forgetKeys()
+{
+    down().clear();
+}
+
+} // namespace detail
 
 bool anyKeyDown()
 {
@@ -94,20 +99,6 @@ void keyReleased(int vk)
 }
 
 } // namespace detail
-
-void setKeyDown(int vk, bool on)
-{
-    if (on)
-        testKeys().insert(vk);
-    else
-        testKeys().erase(vk);
-}
-
-void clearKeys()
-{
-    down().clear();
-    testKeys().clear();
-}
 
 int virtualKey(int qtKey)
 {

@@ -10,6 +10,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/forms/keys.h"
 #include "runtime/forms/runtime_state.h"
+#include "runtime/seams.h"
 
 namespace rt {
 
@@ -59,7 +60,7 @@ unsigned activityMark()
 void waitWhileIdle(unsigned activityBefore)
 {
     auto& s = st();
-    if (detail::pauseHooked() || !qApp || s.activity != activityBefore || anyKeyDown() || detail::inputHeld())
+    if (!seam::idleWaits() || !qApp || s.activity != activityBefore || anyKeyDown() || detail::inputHeld())
         return;
     // A loop-paced timer's tick may wait: it has nothing to follow until something happens.
     if (detail::eventWaits() || detail::tickWaiting())

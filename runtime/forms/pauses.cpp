@@ -12,14 +12,13 @@
 
 #include "runtime/forms/event_core.h"
 #include "runtime/forms/events.h"
-#include "runtime/forms/test_hooks.h"
+#include "runtime/seams.h"
 
 namespace rt {
 
 namespace {
 
 struct State {
-    std::function<void(int)> hook;
     int pausing = 0;                                  // pauses running
     std::vector<QPointer<QObject>> postponed;         // our own repaints a pause kept back
 };
@@ -71,6 +70,10 @@ void releaseRepaintsBeforeWaits()
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, detail::releasePostponedRepaints);
 }
 
+} // namespace
+
+namespace detail {
+
 // Blocks in the window system's wait until the time is up, serving what keeps the windows
 // alive (paint, expose, pings, clipboard requests, cursor) meanwhile. User input stays with
 // the window system until a loop takes messages again, so no procedure starts here; a timer
@@ -107,15 +110,6 @@ void serveWindowSystem(int ms)
     }
 }
 
-} // namespace
-
-namespace detail {
-
-bool pauseHooked()
-{
-    return bool(st().hook);
-}
-
 // The postponed repaints asked for again, once the procedure that paused has let a loop take
 // over.
 void releasePostponedRepaints()
@@ -132,19 +126,9 @@ void releasePostponedRepaints()
 
 } // namespace detail
 
-void setPauseHook(std::function<void(int)> hook)
-{
-    st().hook = std::move(hook);
-}
-
 void pause(int ms)
 {
-    if (st().hook) {
-        const auto hook = st().hook;   // it may replace itself
-        hook(ms);
-    } else if (ms > 0) {
-        serveWindowSystem(ms);
-    }
+    seam::pauseSleep(ms);
 }
 
 } // namespace rt

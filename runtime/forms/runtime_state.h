@@ -64,6 +64,10 @@ bool blockedByModal(const FormImpl* form);
 
 // The key (a virtual-key code) is up, its release delivered or not (keys.cpp).
 void keyReleased(int vk);
+// keys.cpp: whether the key is down as the program saw it and the server still has it; every
+// key taken as up.
+bool keySeenDown(int vk);
+void forgetKeys();
 
 // Input waits for a loop to take it (feed.cpp).
 bool inputHeld();

@@ -1,4 +1,6 @@
 #include "runtime/paint/printer.h"
+#include "runtime/paint/print_dialog.h"
+#include "runtime/seams.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,8 +27,6 @@
 namespace rt {
 
 namespace {
-
-PrintDialogProvider* g_provider = nullptr;
 
 QColor qcolour(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -153,30 +153,29 @@ void spoilSubmission(QPrinter& printer)
 
 } // namespace
 
-void setPrintDialogProvider(PrintDialogProvider* provider) { g_provider = provider; }
+namespace detail {
+
+bool qtPrintDialog(QPrinter& printer, QWidget* parent, bool& paperChosen)
+{
+    QtPrintDialog dialog;
+    if (!dialog.exec(printer, parent))
+        return false;
+    paperChosen = dialog.pickedPaper().has_value();
+    if (paperChosen && dialog.pickedPaper()->isValid())
+        printer.setPageSize(*dialog.pickedPaper());
+    return true;
+}
+
+bool systemHasPrinter()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+} // namespace detail
 
 bool printerInstalled()
 {
-    return g_provider ? g_provider->printerInstalled() : !QPrinterInfo::availablePrinterNames().isEmpty();
-}
-
-bool PrintDialogProvider::printerInstalled() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
-
-bool PdfPrintDialog::exec(QPrinter& printer, QWidget*)
-{
-    ++shown;
-    const QPageLayout layout = printer.pageLayout();
-    lastPaper = layout.pageSize().id() == QPageSize::A5 ? Paper::A5 : Paper::A4;
-    lastPortrait = layout.orientation() == QPageLayout::Portrait;
-    if (cancel)
-        return false;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(path_));
-    printer.setPageSize(layout.pageSize());
-    printer.setPageOrientation(layout.orientation());
-    const double m = margin_ / 1000.0;
-    printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Inch);
-    return true;
+    return seam::printerInstalled();
 }
 
 struct Printer::Impl {
@@ -246,18 +245,8 @@ bool Printer::showDialog(QWidget* parent)
 {
     const QPageSize preset = d->printer.pageLayout().pageSize();
     bool chosen = false;
-    if (g_provider) {
-        if (!g_provider->exec(d->printer, parent))
-            return false;
-        chosen = g_provider->paperChosen();
-    } else {
-        QtPrintDialog dialog;
-        if (!dialog.exec(d->printer, parent))
-            return false;
-        chosen = dialog.pickedPaper().has_value();
-        if (chosen && dialog.pickedPaper()->isValid())
-            d->printer.setPageSize(*dialog.pickedPaper());
-    }
+    if (!seam::printDialog(d->printer, parent, chosen))
+        return false;
     if (!chosen)
         d->printer.setPageSize(preset);
     d->printer.setPageOrientation(QPageLayout::Portrait);

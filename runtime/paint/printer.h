@@ -41,45 +41,6 @@ public:
     virtual void fillBox(int x1, int y1, int x2, int y2, Rgb colour) = 0;   // border and inside
 };
 
-// The print dialog, replaceable: tests put one in that prints to a PDF file without asking.
-class PrintDialogProvider {
-public:
-    virtual ~PrintDialogProvider() = default;
-    // Shown on a printer preset to the default printer, the paper and portrait; false: cancel.
-    virtual bool exec(QPrinter& printer, QWidget* parent) = 0;
-    // After an accepted exec: whether the user picked the paper himself. Otherwise the job
-    // keeps the paper it was preset to, whatever the dialog left on the printer.
-    virtual bool paperChosen() const { return false; }
-    // What printerInstalled() answers while this dialog stands in for Qt's; by default the
-    // print system's answer.
-    virtual bool printerInstalled() const;
-};
-
-// nullptr puts Qt's print dialog back.
-void setPrintDialogProvider(PrintDialogProvider* provider);
-
-// A dialog that answers at once: OK sends the job to `path` as PDF (with the printable
-// area `margin` thousandths of an inch inside each edge; PDF keeps whole points, so 250 is
-// exact where 200 is not), or it cancels.
-class PdfPrintDialog : public PrintDialogProvider {
-public:
-    explicit PdfPrintDialog(std::string path, int margin = 250) : path_(std::move(path)), margin_(margin) {}
-    bool exec(QPrinter& printer, QWidget* parent) override;
-    bool printerInstalled() const override { return printers; }
-
-    bool cancel = false;
-    bool printers = true;               // what printerInstalled() answers
-    int shown = 0;                      // how often the dialog was asked for
-    Paper lastPaper = Paper::A4;        // the paper it was preset to
-    bool lastPortrait = false;
-    const std::string& path() const { return path_; }
-    int margin() const { return margin_; }
-
-private:
-    std::string path_;
-    int margin_;
-};
-
 class Printer : public PrintSurface {
 public:
     // The system's default printer, the paper, portrait.

@@ -22,12 +22,9 @@
 #include <unistd.h>
 
 #include "runtime/error.h"
+#include "runtime/seams.h"
 
 namespace rt {
-
-namespace {
-std::optional<Date> pinnedToday;
-}
 
 std::string programFolder()
 {
@@ -72,17 +69,7 @@ std::string logonUser()
 
 Date today()
 {
-    if (pinnedToday)
-        return *pinnedToday;
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
-void pinToday(std::optional<Date> date)
-{
-    pinnedToday = date;
+    return seam::today();
 }
 
 int displayWidth()

@@ -20,9 +20,8 @@ void enterProgramFolder();
 std::string computerName();
 std::string logonUser();
 
-// The local date; tests may pin it.
+// The local date.
 Date today();
-void pinToday(std::optional<Date> date);
 
 // Size of the primary screen in pixels.
 int displayWidth();

@@ -10,6 +10,7 @@
 #include "app/core/startup.h"
 #include "app/program.h"
 #include "runtime/text/text.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 

@@ -13,6 +13,7 @@
 #include "runtime/files/single_record.h"
 #include "runtime/files/text_file.h"
 #include "runtime/forms/forms.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 

@@ -8,6 +8,7 @@
 #include "runtime/paint/printer.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 

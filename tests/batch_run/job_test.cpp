@@ -19,6 +19,7 @@
 #include "runtime/files/text_file.h"
 #include "tests/batch_run/batch_fixture.h"
 #include "tests/pdfsupport/qt_like_dialog.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

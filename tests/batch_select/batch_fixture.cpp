@@ -2,6 +2,7 @@
 
 #include "app/print/batch_selection.h"
 #include "runtime/paint/printer.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 

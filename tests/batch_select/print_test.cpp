@@ -7,6 +7,7 @@
 #include "runtime/paint/printer.h"
 #include "tests/batch_select/batch_fixture.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

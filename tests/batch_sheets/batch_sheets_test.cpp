@@ -16,6 +16,7 @@
 #include "app/print/print_job.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/support/harness.h"
+#include "tests/support/seams.h"
 
 namespace palvex {
 namespace {

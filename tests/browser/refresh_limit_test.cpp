@@ -16,7 +16,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/text/text.h"
 #include "tests/browser/browser_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

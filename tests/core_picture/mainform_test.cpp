@@ -22,6 +22,7 @@
 #include "runtime/forms/forms.h"
 #include "runtime/paint/form_picture.h"
 #include "runtime/system/system.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 namespace fs = std::filesystem;

@@ -24,6 +24,7 @@
 #include "tests/pdfsupport/pdf.h"
 #include "tests/pdfsupport/qt_like_dialog.h"
 #include "tests/save/save_fixture.h"
+#include "tests/support/seams.h"
 
 namespace palvex {
 namespace {

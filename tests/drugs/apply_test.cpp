@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/drugs/drug_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 using namespace palvex::test;

@@ -18,7 +18,8 @@
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
 #include "tests/appsupport/app_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 

@@ -10,7 +10,7 @@
 #include "app/master/drug_files.h"
 #include "runtime/files/text_file.h"
 #include "tests/drugs/drug_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 using namespace palvex::test;

@@ -9,7 +9,7 @@
 #include "runtime/system/clipboard.h"
 #include "tests/drugs/drug_fixture.h"
 #include "tests/drugs/url_catcher.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 using namespace palvex::test;

@@ -12,6 +12,7 @@
 #include "app/entry/header2.h"
 #include "runtime/system/clipboard.h"
 #include "tests/appsupport/app_fixture.h"
+#include "tests/appsupport/seams.h"
 
 using namespace palvex;
 

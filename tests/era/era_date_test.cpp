@@ -3,6 +3,7 @@
 #include "app/core/era_date.h"
 #include "app/core/module.h"
 #include "runtime/system/system.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 

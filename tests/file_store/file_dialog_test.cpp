@@ -15,6 +15,7 @@
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
 #include "tests/file_store/file_store_fixture.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/files/text_file.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -487,51 +488,76 @@ TEST_F(FilesTest, ARewriteWithoutRoomKeepsTheOldText)
     EXPECT_EQ(rt::readFileBytes(p), before);
 }
 
+namespace {
+// As on NFS, whose client refuses the flag: the move falls back to link + unlink.
+bool refuseNoReplace = false;
+} // namespace
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept
+{
+    if (refuseNoReplace && flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    using Real = int (*)(int, const char*, int, const char*, unsigned);
+    return reinterpret_cast<Real>(dlsym(RTLD_NEXT, "renameat2"))(fromDir, from, toDir, to, flags);
+}
+
 // Processes moving their own files to one free name at once: one gets it, the rest are told,
-// and every file stays whole.
+// and every file stays whole; also where the file system refuses the exclusive rename.
 TEST_F(FilesTest, OnlyOneMoveTakesAFreeName)
 {
-    const std::string target = path("2024_06_03_SAME.palv");
-    constexpr int kMovers = 8;
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> movers;
-    for (int i = 0; i < kMovers; ++i) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            bool in = false;
-            {
-                rt::TempFile temp(target, ".t-");
-                temp.write("mover " + std::to_string(i));
-                char c = 'r';
-                (void)!::write(ready[1], &c, 1);
-                (void)!::read(go[0], &c, 1);
-                in = temp.moveInIfFree(target);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "link + unlink" : "renameat2");
+        refuseNoReplace = refused;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string target = path("2024_06_03_SAME.palv");
+        constexpr int kMovers = 8;
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> movers;
+        for (int i = 0; i < kMovers; ++i) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                bool in = false;
+                {
+                    rt::TempFile temp(target, ".t-");
+                    temp.write("mover " + std::to_string(i));
+                    char c = 'r';
+                    (void)!::write(ready[1], &c, 1);
+                    (void)!::read(go[0], &c, 1);
+                    in = temp.moveInIfFree(target);
+                }
+                _exit(in ? 10 + i : 0);
             }
-            _exit(in ? 10 + i : 0);
+            movers.push_back(child);
         }
-        movers.push_back(child);
+        for (int i = 0; i < kMovers; ++i) {
+            char c;
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        }
+        const std::string all(kMovers, 'g');
+        ASSERT_EQ(::write(go[1], all.data(), all.size()), kMovers);
+        std::vector<int> winners;
+        for (pid_t m : movers) {
+            int status = 0;
+            waitpid(m, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) >= 10)
+                winners.push_back(WEXITSTATUS(status) - 10);
+        }
+        ASSERT_EQ(winners.size(), 1u);
+        EXPECT_EQ(rt::readFileBytes(target), "mover " + std::to_string(winners[0]));
+        // The others' files went with their openers: nothing else is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+        EXPECT_EQ(fs::hard_link_count(target), 1u);
+        for (int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close(fd);
     }
-    for (int i = 0; i < kMovers; ++i) {
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    }
-    const std::string all(kMovers, 'g');
-    ASSERT_EQ(::write(go[1], all.data(), all.size()), kMovers);
-    std::vector<int> winners;
-    for (pid_t m : movers) {
-        int status = 0;
-        waitpid(m, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) >= 10)
-            winners.push_back(WEXITSTATUS(status) - 10);
-    }
-    ASSERT_EQ(winners.size(), 1u);
-    EXPECT_EQ(rt::readFileBytes(target), "mover " + std::to_string(winners[0]));
-    // The others' files went with their openers: nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    refuseNoReplace = false;
 }
 
 // A link at the target's name is replaced as a link: what it leads to is not written. A full

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/harness.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace rt;
 using rt::test::Harness;

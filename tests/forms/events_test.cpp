@@ -7,7 +7,7 @@
 #include "tests/forms/test_form.h"
 #include "tests/support/harness.h"
 #include "tests/support/paints.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace rt;
 using rt::test::Harness;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/forms/keys.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "tests/forms/test_form.h"
 #include "tests/support/harness.h"
 

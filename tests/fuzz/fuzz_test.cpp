@@ -40,7 +40,7 @@
 #include "runtime/paint/printer.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/fuzz/damage.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

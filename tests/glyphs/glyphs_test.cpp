@@ -15,6 +15,7 @@
 #include "runtime/text/text.h"
 #include "tests/load/load_fixture.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

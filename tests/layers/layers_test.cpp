@@ -1,7 +1,7 @@
 // The folders stand on each other in one order: core < entry < store, master < print, with
 // runtime/ under all of app/. No file includes one from a folder above its own; store and
 // master are peers and include neither each other. Files directly in app/ (the program
-// itself) stand above every folder.
+// itself) and the real seams the program links (app/seams/) stand above every folder.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -26,6 +26,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"store", {"core", "entry"}},
     {"master", {"core", "entry"}},
     {"print", {"core", "entry", "store", "master"}},
+    {"seams", {"core", "entry", "store", "master", "print"}},
 };
 
 bool isSource(const fs::path& p)

@@ -12,7 +12,7 @@
 #include "app/core/main_loop_keys.h"
 #include "app/print/form8.h"
 #include "runtime/forms/events.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "runtime/paint/printer.h"
 #include "tests/live_loop/live_loop_fixture.h"
 

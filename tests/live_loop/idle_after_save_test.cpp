@@ -11,7 +11,7 @@
 #include "app/core/module.h"
 #include "app/store/store.h"
 #include "runtime/forms/dialogs.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "tests/live_loop/live_loop_fixture.h"
 
 using namespace palvex;

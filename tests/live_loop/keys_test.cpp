@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/module.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "tests/live_loop/live_loop_fixture.h"
 
 using namespace palvex;

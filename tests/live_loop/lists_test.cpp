@@ -22,7 +22,7 @@
 #include "runtime/files/single_record.h"
 #include "runtime/forms/events.h"
 #include "tests/live_loop/live_loop_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 using palvex::test::Clock;

@@ -11,7 +11,7 @@
 #include "app/store/browser.h"
 #include "app/store/load.h"
 #include "tests/xvfbsupport/xvfb_session.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 

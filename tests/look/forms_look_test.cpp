@@ -27,7 +27,7 @@
 #include "runtime/text/text.h"
 #include "tests/appsupport/stored_list_fixture.h"
 #include "tests/look/text_recorder.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

@@ -17,7 +17,8 @@
 #include "app/core/module.h"
 #include "runtime/system/clipboard.h"
 #include "tests/appsupport/app_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
+#include "tests/appsupport/seams.h"
 
 using namespace palvex;
 using namespace rt;

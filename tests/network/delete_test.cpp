@@ -15,7 +15,8 @@
 #include "runtime/system/clipboard.h"
 #include "runtime/text/text.h"
 #include "tests/network/network_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "app/core/module.h"
 #include "app/store/network_delete.h"
 #include "runtime/text/text.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 

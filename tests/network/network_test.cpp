@@ -11,7 +11,7 @@
 #include "runtime/files/single_record.h"
 #include "runtime/text/text.h"
 #include "tests/network/network_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "runtime/paint/printer.h"
+#include "tests/support/seams.h"
 
 namespace pdf {
 

@@ -12,6 +12,7 @@
 #include "app/print/print_job.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/support/harness.h"
+#include "tests/support/seams.h"
 
 using namespace palvex;
 

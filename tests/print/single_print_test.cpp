@@ -17,6 +17,7 @@
 #include "tests/pdfsupport/qt_like_dialog.h"
 #include "runtime/forms/dialogs.h"
 #include "runtime/text/text.h"
+#include "tests/support/seams.h"
 
 namespace palvex {
 namespace {

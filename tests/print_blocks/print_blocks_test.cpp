@@ -13,6 +13,7 @@
 #include "app/print/single_print.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/pdfsupport/pdf.h"
+#include "tests/support/seams.h"
 
 namespace palvex {
 namespace {

@@ -21,6 +21,7 @@
 #include "runtime/paint/printer.h"
 #include "tests/pdfsupport/pdf.h"
 #include "tests/pdfsupport/qt_like_dialog.h"
+#include "tests/support/seams.h"
 
 using rt::LineStyle;
 using rt::Paper;

@@ -27,6 +27,7 @@
 #include "runtime/forms/events.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/xvfbsupport/xvfb_session.h"
+#include "tests/appsupport/seams.h"
 
 namespace palvex::test {
 namespace {

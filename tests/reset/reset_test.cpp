@@ -21,6 +21,7 @@
 #include "runtime/system/system.h"
 #include "tests/appsupport/app_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/appsupport/seams.h"
 
 namespace fs = std::filesystem;
 using namespace palvex;

@@ -9,7 +9,7 @@
 #include "runtime/files/list_file.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "tests/appsupport/seams.h"
 
 namespace palvex::test {

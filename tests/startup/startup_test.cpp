@@ -13,7 +13,7 @@
 #include "runtime/system/system.h"
 #include "runtime/text/text.h"
 #include "tests/appsupport/app_fixture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace palvex::test {
 namespace {

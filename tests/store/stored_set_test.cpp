@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,45 @@ TEST_F(StoredSetTest, KilledAtAnyMoveTheNextStartLeavesWholeOldOrWholeNew)
     writeStoredSet(stored(), newSet);
     removeStaleSaveFiles();
     EXPECT_EQ(folders(), wholeNew);
+}
+
+// Set files of an ended process that do not hold a whole record of this host's own names are
+// dropped at start; nothing they name is moved or removed.
+TEST_F(StoredSetTest, DamagedSetFilesMoveNothing)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    std::string host = rt::computerName();
+    for (char& c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+            c = '_';
+    const std::string own = ".palv-" + host + "-" + std::to_string(child) + "-";
+
+    writeStoredSet(stored(), setOf("Rp1　処方", true, "1"));
+    std::ofstream(root / "SYO_DATA/TUIK_DATA/waiting.tmp", std::ios::binary) << "waiting";
+    const auto before = folders();
+    struct stat st {};
+    ASSERT_EQ(::stat(stored().c_str(), &st), 0);
+    const std::string inode = std::to_string(st.st_ino);
+    const std::string palv = stem + ".palv\n";
+    std::string others;
+    for (const char* t : {"b", "c", "d", "e"})
+        others += own + t + ".tmp\n";
+    const std::vector<std::string> damaged = {
+        "",
+        "PALVEX SET 1\n" + inode + "\n" + palv,                                           // cut short
+        "PALVEX SET 1\n" + inode + "\n" + palv + own + "a.tmp\nwaiting.tmp\nwaiting.tmp\nwaiting.tmp\nwaiting.tmp\n",  // not ours
+        "PALVEX SET 1\n" + inode + "\n../" + palv + own + "a.tmp\n" + others,              // out of SYO_DATA
+        "PALVEX SET 1\n99999999999999999999999\n" + palv + own + "a.tmp\n" + others,      // no inode
+        std::string(3000, '\xff') + std::string(4, '\0'),
+    };
+    for (size_t i = 0; i < damaged.size(); ++i)
+        std::ofstream(root / "SYO_DATA" / (own + "set-" + std::to_string(i) + ".tmp"), std::ios::binary) << damaged[i];
+
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), before);
 }
 
 // Another terminal's prescription put in after the check: the new save takes nothing of it

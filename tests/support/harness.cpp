@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/paint/form_picture.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 namespace rt::test {
 

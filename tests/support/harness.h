@@ -15,7 +15,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/keys.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 
 class QApplication;
 

@@ -12,7 +12,7 @@
 #include "app/store/stored_file.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/single_record.h"
-#include "runtime/forms/test_hooks.h"
+#include "tests/support/seams.h"
 #include "tests/appsupport/seams.h"
 
 namespace palvex::test {
