@@ -10,6 +10,7 @@
 
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
+#include "runtime/seams.h"
 #include "runtime/text/text.h"
 
 namespace rt {
@@ -88,19 +89,17 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
-DialogProvider* g_provider = nullptr;
-
 } // namespace
 
-void setDialogProvider(DialogProvider* provider)
+DialogProvider& detail::qtDialogs()
 {
-    g_provider = provider;
+    static QtDialogs qt;
+    return qt;
 }
 
 DialogProvider& dialogProvider()
 {
-    static QtDialogs qt;
-    return g_provider ? *g_provider : qt;
+    return seam::dialogs();
 }
 
 int msgBox(const std::string& text, int style, const std::string& title, Form* owner)

@@ -15,6 +15,7 @@ class QWidget;
 namespace rt {
 
 class Control;
+class DialogProvider;
 class Form;
 
 // ---- files
@@ -46,6 +47,9 @@ void setModalDriver(std::function<void(Form&)> driver);
 // Holds or releases a key as if the user did; clearKeys releases all, the program's own too.
 void setKeyDown(int vk, bool down);
 void clearKeys();
+
+// Message and input boxes shown by `provider` (not owned) instead of Qt's; nullptr: Qt's.
+void setDialogProvider(DialogProvider* provider);
 
 // A running timer falls due now, as if its interval had just passed.
 void timerFallsDue(Control& timer);
