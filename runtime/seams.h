@@ -10,6 +10,7 @@ class QPrinter;
 class QWidget;
 
 namespace rt {
+class DialogProvider;
 class Form;
 struct Date;
 }
@@ -34,6 +35,8 @@ void modalShown(Form& form);
 void modalPassed(Form& form);
 // Whether the key (a virtual-key code) is held at this moment.
 bool keyDown(int vk);
+// Who shows message and input boxes.
+DialogProvider& dialogs();
 
 // ---- paint
 // The print dialog on a printer preset to the job; false when cancelled. `paperChosen`: the

@@ -39,12 +39,10 @@ bool readClinicList(const ListTables& t, const std::function<void(int, const std
 
 std::optional<std::vector<std::string>> readListLines(const ListTables& t)
 {
-    std::optional<std::vector<std::string>> read = rt::readListFile(t.listPath);
+    std::optional<std::vector<std::string>> read = rt::readListFile(t.listPath, true);
     if (!read)
         return std::nullopt;
-    if (read->size() > size_t(LIST_LINES_MAX))
-        read->resize(LIST_LINES_MAX);
-    for (size_t j = 0; j < read->size(); ++j)
+    for (size_t j = 0; j < read->size() && j < size_t(LIST_LINES_MAX); ++j)
         t.lines[j + 1] = (*read)[j];
     return read;
 }

@@ -38,8 +38,9 @@ ListTables listTables(int mode);
 // not blank after trimming is counted and handed to onItem(k, the item as read).
 bool readClinicList(const ListTables& t, const std::function<void(int k, const std::string& item)>& onItem);
 
-// Every line of the list file as read (blank ones too, at most 500), also put into LINES by
-// line number; nullopt when the file is missing.
+// Every line of the list file as read, blank ones too, also past the 500th item (a file written
+// elsewhere may hold more; the editor keeps them); the first 500 also go into LINES by line
+// number. nullopt when the file is missing.
 std::optional<std::vector<std::string>> readListLines(const ListTables& t);
 
 // The line (from 1) of the k-th item that is not blank, 0 when there is none: a list row's

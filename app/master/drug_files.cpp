@@ -105,7 +105,7 @@ void writeDrugSet(int n, const std::string& name, const std::vector<std::string>
 {
     std::vector<std::string> file{name};
     file.insert(file.end(), lines.begin(), lines.end());
-    rt::writeLines(drugSetPath(n), file);
+    rt::writeFileBytesReplacing(drugSetPath(n), rt::linesBytes(file));
 }
 
 bool EditFlag::set() const

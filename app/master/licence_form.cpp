@@ -1,6 +1,8 @@
 // FORM14: the narcotic practitioner licence number and expiry of each insurance doctor, one
 // 600-byte record per doctor in DEF_DATA\MAYAKU_BB, tied to the doctor list by position.
 #include <array>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,12 @@
 #include "app/entry/header_entry.h"
 #include "app/master/clinic_lists.h"
 #include "app/master/clinic_master.h"
+#include "app/master/licence_file.h"
 #include "app/master/master_forms.h"
+#include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
+#include "runtime/files/text_file.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/paint/picture.h"
@@ -25,18 +30,22 @@ namespace {
 using rt::Control;
 using rt::RecordFile;
 
-constexpr int RECORD_LENGTH = 600;
-constexpr rt::Field NAME_FIELD{0, 100};
-constexpr rt::Field LICENCE_FIELD{100, 100};
-constexpr rt::Field EXPIRY_FIELD{200, 100};
-constexpr rt::Field SPARE_FIELD{300, 100};
+constexpr int RECORD_LENGTH = LICENCE_RECORD_LENGTH;
+constexpr rt::Field NAME_FIELD = LICENCE_NAME_FIELD;
+constexpr rt::Field LICENCE_FIELD = LICENCE_NUMBER_FIELD;
+constexpr rt::Field EXPIRY_FIELD = LICENCE_EXPIRY_FIELD;
+constexpr rt::Field SPARE_FIELD = LICENCE_SPARE_FIELD;
 constexpr int BLANK_RECORDS = 100;
 // What a list row shows of a licence number and of an expiry, and so what OK keeps.
 constexpr int ROW_KEEPS = 24;
 
 rt::Form& F14() { return *form14(); }
 Control& C(const char* name) { return F14().control(name); }
-std::string licencePath() { return dataPath("DEF_DATA\\MAYAKU_BB"); }
+
+// The licence file's records as the list was last filled from them, and the records this form
+// registered since it opened: OK writes only over records nobody else changed meanwhile.
+std::vector<std::string> seen;
+std::set<int> registeredHere;
 
 // LICENCE_LIST_ROW: a blank, the name in 22 bytes, three blanks, the licence number in 24
 // bytes, three blanks, the expiry in full.
@@ -57,9 +66,17 @@ void readDoctors(bool names)
 
 std::string nameRecord(int n)
 {
-    std::string record = rt::freshRecord(RECORD_LENGTH);
-    rt::putField(record, NAME_FIELD, rt::trimBlanks(M.DOCTOR_NAMES[n]));
-    return record;
+    return licenceNameRecord(rt::trimBlanks(M.DOCTOR_NAMES[n]));
+}
+
+// Every whole record of the licence file. Read past the record locks: the caller holds the file.
+std::vector<std::string> readRecords()
+{
+    const std::string bytes = rt::readFileBytes(licencePath());
+    std::vector<std::string> records;
+    for (size_t at = 0; at + RECORD_LENGTH <= bytes.size(); at += RECORD_LENGTH)
+        records.push_back(bytes.substr(at, RECORD_LENGTH));
+    return records;
 }
 
 // The doctor list read for the opening; false, after a message naming it, when something is in
@@ -125,12 +142,11 @@ void paintForm14(rt::Form& f)
 }
 
 // Brings the licence file in line with the doctor list: every record's name from the list,
-// a record for every doctor, or 100 blank records while there is no doctor.
+// a record for every doctor, or 100 blank records while there is no doctor. The caller holds it.
 void alignLicenceFile(bool doctors)
 {
-    const std::string path = licencePath();
+    RecordFile f(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
     if (!doctors) {
-        RecordFile f(path, RecordFile::Mode::Create, RECORD_LENGTH);
         std::string blank = rt::freshRecord(RECORD_LENGTH);
         for (rt::Field field : {NAME_FIELD, LICENCE_FIELD, EXPIRY_FIELD, SPARE_FIELD})
             rt::putField(blank, field, "");
@@ -138,19 +154,26 @@ void alignLicenceFile(bool doctors)
             f.write(n, blank);
         return;
     }
-    long long records = 0;
-    if (rt::fileExists(path)) {
-        RecordFile f(path, RecordFile::Mode::MustExist, RECORD_LENGTH);
-        records = f.recordCount();
-        for (long long n = 1; n <= std::min<long long>(records, LIST_LINES_MAX); ++n) {
-            std::string record = f.read(n);
-            rt::putField(record, NAME_FIELD, rt::trimBlanks(M.DOCTOR_NAMES[n]));
-            f.write(n, record);
-        }
+    const std::vector<std::string> held = readRecords();
+    const long long records = f.recordCount();
+    for (long long n = 1; n <= std::min<long long>(held.size(), LIST_LINES_MAX); ++n) {
+        std::string record = held[n - 1];
+        rt::putField(record, NAME_FIELD, rt::trimBlanks(M.DOCTOR_NAMES[n]));
+        f.write(n, record);
     }
-    RecordFile f(path, RecordFile::Mode::Create, RECORD_LENGTH);
     for (long long n = records + 1; n <= M.DOCTOR_COUNT; ++n)
         f.write(n, nameRecord(int(n)));
+}
+
+// LIST14 from the records: a row per doctor, stopping at the first blank name unless `all`.
+void fillLicenceList(bool all)
+{
+    C("LIST14").clearItems();
+    for (int n = 1; n <= M.DOCTOR_COUNT && n <= int(seen.size()); ++n) {
+        if (!all && rt::fieldValue(seen[n - 1], NAME_FIELD).empty())
+            break;
+        C("LIST14").addItem(licenceRow(seen[n - 1]));
+    }
 }
 
 void FORM14_START()
@@ -160,19 +183,26 @@ void FORM14_START()
     f.show();
     f.setAlwaysOnTop(true);
     paintForm14(f);
+    seen.clear();
+    registeredHere.clear();
 
     // Left empty when a file could not be read: register and OK then write nothing.
     if (!doctorListRead() || !licenceFileWritable())
         return;
-    alignLicenceFile(rt::fileExists(listTables(DOCTOR_LIST).listPath) && M.DOCTOR_COUNT > 0);
-
-    RecordFile file(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
-    for (int n = 1; n <= M.DOCTOR_COUNT; ++n) {
-        const std::string record = file.read(n);
-        if (rt::fieldValue(record, NAME_FIELD).empty())
-            break;
-        C("LIST14").addItem(licenceRow(record));
+    {
+        // The doctor list read again holding it and the licence file, as a doctor's deletion
+        // holds both for its change: the two are read as one.
+        const std::string doctorPath = listTables(DOCTOR_LIST).listPath;
+        std::unique_ptr<rt::FileLock> doctors;
+        if (rt::fileExists(doctorPath))
+            doctors = std::make_unique<rt::FileLock>(doctorPath);
+        const rt::FileLock hold(licencePath(), true);
+        if (!rt::skipError([] { readDoctors(true); }))
+            return;
+        alignLicenceFile(rt::fileExists(listTables(DOCTOR_LIST).listPath) && M.DOCTOR_COUNT > 0);
+        seen = readRecords();
     }
+    fillLicenceList(false);
 }
 
 // ---- Pick and register ------------------------------------------------------------------------
@@ -200,6 +230,36 @@ void LIST14_CLICK()
     C("EDIT168").setFocus();
 }
 
+// Writes the boxes into record p, under the hold of the whole file; false, writing nothing, when
+// another terminal's deletion has moved another doctor's record to that place since the list
+// was filled.
+bool registered(int p)
+{
+    const rt::FileLock hold(licencePath());
+    const std::vector<std::string> records = readRecords();
+    if (p > int(records.size()))
+        throw rt::Error(rt::ERR_BAD_FILE, licencePath() + ": record " + std::to_string(p) + " is not held in full");
+    std::string record = records[p - 1];
+    if (p <= int(seen.size()) && rt::fieldValue(record, NAME_FIELD) != rt::fieldValue(seen[p - 1], NAME_FIELD))
+        return false;
+    rt::putField(record, LICENCE_FIELD, rt::trimBlanks(C("EDIT168").text()));
+    rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(C("EDIT170").text()));
+    RecordFile(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH).write(p, record);
+    registeredHere.insert(p);
+    seen = readRecords();
+    return true;
+}
+
+// The picked doctor is no longer at his place: said so, and the list shown as the file holds it.
+void tellDoctorGone()
+{
+    rt::msgBox("選択した項目は、他の端末で変更または削除されています。   \r\n\r\n"
+               "一覧を読み直しましたので、もう一度選択して下さい。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "NOT EXIST!", &F14());
+    seen = readRecords();
+    fillLicenceList(true);
+}
+
 void BUTTON148_ON()
 {
     M.DOCTOR_COUNT = 0;
@@ -216,13 +276,8 @@ void BUTTON148_ON()
     const std::vector<NamedBox> boxes{{&C("EDIT168"), "麻薬施用者免許番号"}, {&C("EDIT170"), "有効期限"}};
     if (refuseUnstorable(boxes, &F14()) || refuseTooLong(boxes, ROW_KEEPS, &F14()) || !licenceFileWritable())
         return;
-    if (rt::fileExists(licencePath())) {
-        RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);
-        std::string record = f.read(p);
-        rt::putField(record, LICENCE_FIELD, rt::trimBlanks(C("EDIT168").text()));
-        rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(C("EDIT170").text()));
-        f.write(p, record);
-    }
+    if (rt::fileExists(licencePath()) && !registered(p))
+        return tellDoctorGone();
     rt::skipListError([] { C("LIST14").setListIndex(-1); });
     for (const char* box : {"EDIT168", "EDIT169", "EDIT170"})
         C(box).setText("");
@@ -259,26 +314,67 @@ void enterMoves(const char* box, const char* next)
 
 // ---- OK and cancel ----------------------------------------------------------------------------
 
-void BUTTON146_ON()
+// What OK makes of record n from its row: the name, licence number and expiry as the row shows
+// them, the spare field blank.
+std::string recordFromRow(std::string record, const std::string& row)
+{
+    rt::putField(record, NAME_FIELD, rt::trimBlanks(rt::midB(row, 1, 24)));
+    rt::putField(record, LICENCE_FIELD, rt::trimBlanks(rt::midB(row, 27, ROW_KEEPS)));
+    rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(rt::midB(row, 54, ROW_KEEPS)));
+    rt::putField(record, SPARE_FIELD, "");
+    return record;
+}
+
+// Registrations of this form that another terminal has changed since: named, with the list
+// shown again as the file holds it.
+void tellChangedElsewhere(const std::vector<std::string>& names)
+{
+    std::string text = "次の保険医師の麻薬施用者免許番号は、この端末で登録した後に他の端末で変更されました。   \r\n\r\n";
+    for (const std::string& name : names)
+        text += "「　" + name + "　」\r\n";
+    text += "\r\n他の端末の内容をそのまま残しました。一覧を確認して、必要なら登録し直して下さい。   ";
+    rt::msgBox(text, rt::MB_OK | rt::MB_ICONINFORMATION, "CHANGED !", &F14());
+}
+
+// Writes back the records this form's rows show, under the hold of the whole file, each only
+// where the file still holds what the list was filled from; the names of the doctors whose
+// registration here another terminal has changed since, which are left as they are.
+std::vector<std::string> writeRows()
 {
     Control& list = C("LIST14");
-    if (list.count() == 0 || !licenceFileWritable())
-        return;
-    {
-        RecordFile f(licencePath(), RecordFile::Mode::MustExist, RECORD_LENGTH);
-        const long long records = f.recordCount();
-        for (long long n = 1; n <= records; ++n) {
-            std::string record = f.read(n);
-            const std::string row = list.itemText(int(n - 1));
-            const std::string licence = rt::trimBlanks(rt::midB(row, 27, ROW_KEEPS));
-            rt::putField(record, NAME_FIELD, rt::trimBlanks(rt::midB(row, 1, 24)));
-            rt::putField(record, LICENCE_FIELD, licence);
-            rt::putField(record, EXPIRY_FIELD, rt::trimBlanks(rt::midB(row, 54, ROW_KEEPS)));
-            rt::putField(record, SPARE_FIELD, "");
-            if (n <= LIST_LINES_MAX)
-                M.NARCOTIC_LICENCE_NOS[n] = licence;
-            f.write(n, record);
+    const rt::FileLock hold(licencePath());
+    RecordFile f(licencePath(), RecordFile::Mode::Create, RECORD_LENGTH);
+    std::vector<std::string> changed;
+    const std::vector<std::string> held = readRecords();
+    for (long long n = 1; n <= (long long)held.size(); ++n) {
+        std::string record = held[n - 1];
+        const std::string row = list.itemText(int(n - 1));
+        if (n <= (long long)seen.size() && record == seen[n - 1]) {
+            const std::string wanted = recordFromRow(record, row);
+            if (wanted != record)
+                f.write(n, wanted);
+            record = wanted;
+        } else if (registeredHere.count(int(n))) {
+            changed.push_back(rt::trimBlanks(rt::midB(row, 1, 24)));
+            registeredHere.erase(int(n));
         }
+        if (n <= LIST_LINES_MAX)
+            M.NARCOTIC_LICENCE_NOS[n] = rt::fieldValue(record, LICENCE_FIELD);
+    }
+    if (!changed.empty())
+        seen = readRecords();
+    return changed;
+}
+
+void BUTTON146_ON()
+{
+    if (C("LIST14").count() == 0 || !licenceFileWritable())
+        return;
+    const std::vector<std::string> changed = writeRows();
+    if (!changed.empty()) {
+        tellChangedElsewhere(changed);
+        fillLicenceList(true);
+        return;
     }
     inputMethodOff(F14());
     backToMainform(FORM14_HOLDER());

@@ -1,5 +1,6 @@
 // FORM2, the editor of the department and insurance-doctor lists: opening from the main
 // window, set-up, register, pick, delete, default marking, OK and cancel.
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/master/clinic_defaults.h"
 #include "app/master/clinic_lists.h"
 #include "app/master/clinic_master.h"
+#include "app/master/licence_file.h"
 #include "app/master/master_forms.h"
 #include "runtime/files/folder.h"
 #include "runtime/error.h"
@@ -74,23 +76,33 @@ bool refuseUnstorableName()
     return refuseUnstorable({{&C("EDIT55"), M.FORM2_MODE == DEPT_LIST ? "診療科" : "保険医師名"}}, &F2());
 }
 
-// Rows for the list as the file holds it; `keepNames`: the items array stays as it was.
+// The rows shown, without their ending: every item of the file, also past the 500th, which
+// the module tables cannot hold; a change finds its picked item again by them.
+std::vector<std::string> shownRows;
+
+// Rows for the list as the file holds it; `keepNames`: the items array stays as it was. The
+// tables take the first 500 items.
 void fillRows(double defaultNumber, bool keepNames)
 {
     const ListTables t = current();
-    readClinicList(t, [&](int k, const std::string& item) {
-        if (!keepNames)
-            t.names[k] = item;
-        t.items[k] = rowText(k, item);
-        C("LIST1").addItem(t.items[k] + rowEnding(k, defaultNumber));
-    });
-}
-
-// After a delete or a default button: the rows again with `d` as the default position.
-void rebuildRows(int d)
-{
-    C("LIST1").clearItems();
-    fillRows(d, true);
+    shownRows.clear();
+    const std::optional<std::vector<std::string>> lines = readListLines(t);
+    if (!lines)
+        return;
+    t.count = 0;
+    int k = 0;
+    for (const std::string& item : *lines) {
+        if (rt::trimBlanks(item).empty())
+            continue;
+        shownRows.push_back(rowText(++k, item));
+        if (k <= LIST_LINES_MAX) {
+            t.count = int16_t(k);
+            if (!keepNames)
+                t.names[k] = item;
+            t.items[k] = shownRows.back();
+        }
+        C("LIST1").addItem(shownRows.back() + rowEnding(k, defaultNumber));
+    }
 }
 
 void finishRegister()
@@ -219,45 +231,63 @@ void FORM2_START()
 // ---- Changing the list file ---------------------------------------------------------------
 
 // What a change of the list file came to.
-enum class Change { Written, Gone, Missing, Failed };
+enum class Change { Written, Gone, Missing, Failed, Full };
 
-// The lines to write, or nullopt when the item the change acts on is no longer there.
-using LinesChange = std::function<std::optional<std::vector<std::string>>(std::vector<std::string>&)>;
+// What a change makes of the list as the file holds it now.
+struct Edit {
+    Change refused = Change::Written;               // Gone or Full: nothing is written
+    std::optional<std::vector<std::string>> lines;  // the list to write; nullopt: it stays
+    std::optional<int> defaultIndex;                // the default to write, before the list
+    std::function<void()> licences;                 // the doctors' licence records moved along
+};
+using ListChange = std::function<Edit(std::vector<std::string>& lines)>;
 
-// Reads the list file again and writes what `change` makes of its lines, holding the file so
-// that no other terminal's change comes between the read and the write. `beforeWrite` (the
-// deletion's default) runs under the same hold. A failure is told after the hold is let go.
-Change changeListFile(bool createMissing, const LinesChange& change, const std::function<bool()>& beforeWrite = {})
+// Reads the list file again and writes what `change` makes of it, holding the file so that no
+// other terminal's change comes between the read and the write: the default first, then the
+// licence records, the list last. A failure is told, naming its file, after the hold is let go.
+Change changeListFile(bool createMissing, const ListChange& change)
 {
     const ListTables t = current();
     if (!createMissing && !rt::fileExists(t.listPath))
         return Change::Missing;
     Change result = Change::Failed;
-    writtenOrTold(t.listPath, [&] {
+    std::string failing = t.listPath;
+    std::exception_ptr error;
+    try {
         rt::FileLock hold(t.listPath, createMissing);
         std::optional<std::vector<std::string>> lines;
         if (!rt::skipError([&] { lines = readListLines(t); }))
             throw rt::Error(rt::ERR_NOT_REWRITTEN, t.listPath);   // not rewritten from a failed read
         if (!lines) {
             result = Change::Missing;
-            return;
+        } else if (const Edit e = change(*lines); e.refused != Change::Written) {
+            result = e.refused;
+        } else {
+            if (e.defaultIndex) {
+                failing = t.defaultPath;
+                rt::writeDefaultIndex(t.defaultPath, *e.defaultIndex);
+            }
+            if (e.licences) {
+                failing = licencePath();
+                e.licences();
+            }
+            if (e.lines) {
+                failing = t.listPath;
+                try {
+                    rt::writeListFile(t.listPath, *e.lines);
+                } catch (...) {
+                    if (hold.created())   // an add that made the file leaves none behind
+                        rt::skipError([&] { rt::removeFile(t.listPath); });
+                    throw;
+                }
+            }
+            result = Change::Written;
         }
-        const std::optional<std::vector<std::string>> written = change(*lines);
-        if (!written) {
-            result = Change::Gone;
-            return;
-        }
-        if (beforeWrite && !beforeWrite())
-            return;
-        try {
-            rt::writeListFile(t.listPath, *written);
-        } catch (...) {
-            if (hold.created())   // an add that made the file leaves none behind
-                rt::skipError([&] { rt::removeFile(t.listPath); });
-            throw;
-        }
-        result = Change::Written;
-    }, &F2());
+    } catch (const rt::Error&) {
+        error = std::current_exception();
+    }
+    if (error)
+        writtenOrTold(failing, [&] { std::rethrow_exception(error); }, &F2());
     return result;
 }
 
@@ -266,7 +296,7 @@ Change changeListFile(bool createMissing, const LinesChange& change, const std::
 int pickedLine(const std::vector<std::string>& lines, int p)
 {
     const int line = lineOfItem(lines, p);
-    if (p > 0 && (line == 0 || rowText(p, lines[line - 1]) != current().items[p]))
+    if (p > 0 && (line == 0 || p > int(shownRows.size()) || rowText(p, lines[line - 1]) != shownRows[p - 1]))
         return -1;
     return line;
 }
@@ -279,6 +309,25 @@ void tellItemGone()
                rt::MB_OK | rt::MB_ICONINFORMATION, "NOT EXIST!", &F2());
     C("LIST1").clearItems();
     fillRows(rt::val(readListDefaultText(current())), false);
+}
+
+// A list at its limit takes no more; the typed name stays in the box.
+void tellListFull()
+{
+    rt::msgBox("登録できる項目は" + std::to_string(LIST_LINES_MAX) + "件までです。これ以上は登録できません。   \r\n\r\n"
+               "不要な項目を削除してから登録して下さい。   ",
+               rt::MB_OK | rt::MB_ICONINFORMATION, "LIST FULL!", &F2());
+    C("EDIT55").setFocus();
+}
+
+// The items of the list, blank lines left out.
+std::vector<std::string> itemsOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> items;
+    for (const std::string& line : lines)
+        if (!rt::trimBlanks(line).empty())
+            items.push_back(line);
+    return items;
 }
 
 // ---- Register ---------------------------------------------------------------------------------
@@ -295,17 +344,24 @@ void registerNew()
     }
     if (refuseUnstorableName())
         return;
-    // Appended to the list as the file holds it now, so another terminal's add stays; a full
-    // list takes nothing more and is written again as it stands.
+    // Appended to the list as the file holds it now, so another terminal's add stays. A new
+    // doctor starts without a licence, whatever record a deleted one left at his number.
+    const std::string name = storableName(text);
     const Change done = changeListFile(true, [&](std::vector<std::string>& lines) {
-        std::vector<std::string> items;
-        for (const std::string& line : lines)
-            if (!rt::trimBlanks(line).empty())
-                items.push_back(line);
-        if (items.size() < size_t(LIST_LINES_MAX))
-            items.push_back(storableName(text));
-        return std::optional(items);
+        Edit e;
+        std::vector<std::string> items = itemsOf(lines);
+        if (items.size() >= size_t(LIST_LINES_MAX)) {
+            e.refused = Change::Full;
+            return e;
+        }
+        items.push_back(name);
+        if (M.FORM2_MODE == DOCTOR_LIST)
+            e.licences = [n = int(items.size()), name] { emptyLicenceRecord(n, name); };
+        e.lines = items;
+        return e;
     });
+    if (done == Change::Full)
+        tellListFull();
     if (done != Change::Written)
         return;
     C("LIST1").clearItems();
@@ -330,16 +386,18 @@ void registerChange()
     if (refuseUnstorableName())
         return;
     const Change done = changeListFile(false, [&](std::vector<std::string>& lines) {
-        std::optional<std::vector<std::string>> out;
+        Edit e;
         const int line = pickedLine(lines, M.FORM2_SELECTED);
-        if (line < 0)
-            return out;
+        if (line < 0) {
+            e.refused = Change::Gone;
+            return e;
+        }
         if (line > 0)
             lines[line - 1] = storableName(text);
         for (std::string& l : lines)
             l = rt::trimBlanks(l);
-        out = lines;
-        return out;
+        e.lines = lines;
+        return e;
     });
     if (done == Change::Gone) {
         tellItemGone();
@@ -389,13 +447,15 @@ void deleteRow()
             C("LIST1").clearItems();
         return;
     }
-    std::vector<std::string> kept;
+    bool anyLeft = false;
     const Change done = changeListFile(false, [&](std::vector<std::string>& lines) {
-        std::optional<std::vector<std::string>> out;
+        Edit e;
         const int gone = pickedLine(lines, p);
-        if (gone < 0)
-            return out;
-        bool anyLeft = false;
+        if (gone < 0) {
+            e.refused = Change::Gone;
+            return e;
+        }
+        std::vector<std::string> kept;
         for (int j = 1; j <= int(lines.size()); ++j)
             if (j != gone) {
                 kept.push_back(rt::trimBlanks(lines[j - 1]));
@@ -403,9 +463,12 @@ void deleteRow()
             }
         if (!anyLeft)   // the last item gone: the list is stored as one empty item
             kept.clear();
-        out = kept;
-        return out;
-    }, [] { return writeDefault(NO_DEFAULT); });
+        e.lines = kept;
+        e.defaultIndex = NO_DEFAULT;
+        if (M.FORM2_MODE == DOCTOR_LIST && gone > 0)   // his licence goes with him
+            e.licences = [p] { removeLicenceRecord(p); };
+        return e;
+    });
     if (done == Change::Gone) {
         tellItemGone();
         return;
@@ -414,18 +477,18 @@ void deleteRow()
         C("LIST1").clearItems();
     if (done != Change::Written)
         return;
-    if (kept.empty()) {
+    if (!anyLeft) {
         for (int k = 1; k <= LIST_LINES_MAX; ++k) {
             t.items[k].clear();
             t.names[k].clear();
         }
         t.count = 0;
+        shownRows.clear();
         C("LIST1").clearItems();
         return;
     }
-    for (size_t i = 0; i < kept.size(); ++i)
-        t.names[i + 1] = kept[i];
-    rebuildRows(NO_DEFAULT);
+    C("LIST1").clearItems();
+    fillRows(NO_DEFAULT, false);
 }
 
 void LIST1_DBLCLICK()
@@ -444,14 +507,30 @@ void LIST1_DBLCLICK()
     C("EDIT55").setFocus();
 }
 
-// The default row written (NO_DEFAULT: none), the list rebuilt with its mark and the name box
-// emptied; a failed write has already said so and changes nothing.
-void markDefault(int row)
+// Writes the default `index` (NO_DEFAULT: none) for the item of row `x`, found again in the list
+// as the file holds it now; with `mustBeDefault` the default file must still name it. Otherwise
+// NOT EXIST! and nothing written. Then the rows with their mark and the name box emptied.
+void markDefault(int x, int index, bool mustBeDefault)
 {
-    if (!writeDefault(row))
+    const Change done = changeListFile(false, [&](std::vector<std::string>& lines) {
+        Edit e;
+        if (pickedLine(lines, x + 1) <= 0 ||
+            (mustBeDefault && rt::val(readListDefaultText(current())) != x)) {
+            e.refused = Change::Gone;
+            return e;
+        }
+        e.defaultIndex = index;
+        return e;
+    });
+    if (done == Change::Failed)
         return;
-    rebuildRows(row);
     unselectRow();
+    if (done != Change::Written) {
+        tellItemGone();
+        return;
+    }
+    C("LIST1").clearItems();
+    fillRows(index, true);
     F2().setPointer(rt::Form::Pointer::Arrow);
     C("EDIT55").setText("");
     F2().setFocus();
@@ -466,7 +545,7 @@ void BUTTON13_ON()
         rt::beep();
         return;
     }
-    markDefault(x);
+    markDefault(x, x, false);
 }
 
 bool isDefaultRow(const std::string& row)
@@ -490,7 +569,7 @@ void BUTTON14_ON()
         F2().setFocus();
         return;
     }
-    markDefault(NO_DEFAULT);
+    markDefault(x, NO_DEFAULT, true);
 }
 
 void EDIT55_SETFOCUS()

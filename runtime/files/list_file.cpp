@@ -7,13 +7,13 @@
 
 namespace rt {
 
-std::optional<std::vector<std::string>> readListFile(const std::string& path)
+std::optional<std::vector<std::string>> readListFile(const std::string& path, bool whole)
 {
     if (!fileExists(path)) return std::nullopt;
     std::vector<std::string> items;
     int named = 0;
     for (auto& item : readItems(path)) {
-        if (named == LIST_FILE_MAX_ITEMS) break;
+        if (named == LIST_FILE_MAX_ITEMS && !whole) break;
         if (!trimBlanks(item).empty()) ++named;
         items.push_back(std::move(item));
     }
@@ -25,7 +25,7 @@ void writeListFile(const std::string& path, const std::vector<std::string>& item
     std::vector<std::vector<std::string>> rows;
     for (const auto& item : items) rows.push_back({item});
     if (rows.empty()) rows.push_back({""});
-    writeItemLines(path, rows);
+    writeFileBytesReplacing(path, itemLinesBytes(rows));
 }
 
 std::string listDefaultPath(const std::string& listPath) { return listPath + "_DF"; }

@@ -10,10 +10,12 @@ namespace rt {
 inline constexpr int LIST_FILE_MAX_ITEMS = 500;
 
 // The items in file order, blank ones included, untrimmed; reading stops after the 500th
-// item that is not blank. nullopt when the file does not exist.
-std::optional<std::vector<std::string>> readListFile(const std::string& path);
+// item that is not blank unless `whole` (a file written elsewhere may hold more, and a
+// rewrite must keep them). nullopt when the file does not exist.
+std::optional<std::vector<std::string>> readListFile(const std::string& path, bool whole = false);
 
-// Rewrites the list whole; an empty list is stored as one line holding "".
+// Rewrites the list whole, written beside it and renamed over it; an empty list is stored as
+// one line holding "".
 void writeListFile(const std::string& path, const std::vector<std::string>& items);
 
 // The companion default file of a list file: its path followed by "_DF".

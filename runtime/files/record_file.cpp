@@ -173,27 +173,47 @@ void RecordFile::write(long long n, std::string_view bytes)
     }
 }
 
+namespace {
+
+// Whether `path` still names the file open as `fd`: a change that writes beside the name and
+// renames over it leaves a holder of the old file holding nothing.
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+} // namespace
+
 FileLock::FileLock(const std::string& path, bool createMissing)
 {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 && errno == ENOENT && createMissing) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
-        created_ = fd_ >= 0;
-        if (fd_ < 0 && errno == EEXIST) // another terminal made it meanwhile
-            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    }
-    if (fd_ < 0) throwFileError(errno, path);
     const auto deadline = std::chrono::steady_clock::now() + LOCK_PATIENCE;
-    try {
-        // Length 0: the whole file, however long.
-        while (!takeNow(fd_, 0, 0, path)) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw Error(ERR_ACCESS, path + ": held by another terminal");
-            std::this_thread::sleep_for(LOCK_POLL);
+    for (;;) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0 && errno == ENOENT && createMissing) {
+            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+            created_ = fd_ >= 0;
+            if (fd_ < 0 && errno == EEXIST) // another terminal made it meanwhile
+                fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         }
-    } catch (...) {
+        if (fd_ < 0) throwFileError(errno, path);
+        try {
+            // Length 0: the whole file, however long.
+            while (!takeNow(fd_, 0, 0, path)) {
+                if (std::chrono::steady_clock::now() >= deadline)
+                    throw Error(ERR_ACCESS, path + ": held by another terminal");
+                std::this_thread::sleep_for(LOCK_POLL);
+            }
+        } catch (...) {
+            ::close(fd_);
+            throw;
+        }
+        if (stillNamed(fd_, path)) return;
+        // Replaced (or removed) while this waited: the file under the name now is the one to hold.
         ::close(fd_);
-        throw;
+        fd_ = -1;
+        created_ = false;
     }
 }
 

@@ -61,6 +61,9 @@ private:
 // that reads it and rewrites it, waited for as a record lock is (75 when it stays held).
 // Readers that take no lock are not held up. With `createMissing` a missing file is created
 // empty first (`created()` says so); otherwise a missing file is error 63. Let go at the end.
+// The hold is on the file the name stands for once it is taken: a change that renames a new
+// file over the name while this waits is waited for, and the new file is held. So a holder
+// that replaces the file renames it in as its last step.
 class FileLock {
 public:
     explicit FileLock(const std::string& path, bool createMissing = false);

@@ -1,6 +1,8 @@
 #include "runtime/files/text_file.h"
 
 #include "runtime/files/file_error.h"
+#include "runtime/files/folder.h"
+#include "runtime/files/replace.h"
 #include "runtime/seams.h"
 #include "runtime/text/text.h"
 
@@ -201,6 +203,12 @@ std::string itemLinesBytes(const std::vector<std::vector<std::string>>& rows)
 void writeItemLines(const std::string& path, const std::vector<std::vector<std::string>>& rows)
 {
     writeFileBytes(path, itemLinesBytes(rows));
+}
+
+void writeFileBytesReplacing(const std::string& path, std::string_view bytes)
+{
+    refuseRewriteOfUnread(path);
+    writeFileReplacing(path, bytes, "." + fileNameOf(path) + "-");
 }
 
 } // namespace rt

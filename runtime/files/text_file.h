@@ -56,4 +56,10 @@ struct FileContent {
 std::optional<FileContent> readFileIfPresent(const std::string& path);
 void writeFileBytes(const std::string& path, std::string_view bytes);
 
+// A whole rewrite of a file that other terminals read: the bytes written beside it under a dot
+// name made from its own and renamed over it (writeFileReplacing), so a crash leaves the old
+// file or the new one. Refused, touching nothing, as writeFileBytes is for a file whose last
+// read failed.
+void writeFileBytesReplacing(const std::string& path, std::string_view bytes);
+
 } // namespace rt

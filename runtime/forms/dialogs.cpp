@@ -11,6 +11,7 @@
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/runtime_state.h"
+#include "runtime/seams.h"
 #include "runtime/text/text.h"
 
 namespace rt {
@@ -100,19 +101,17 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
-DialogProvider* g_provider = nullptr;
-
 } // namespace
 
-void setDialogProvider(DialogProvider* provider)
+DialogProvider& detail::qtDialogs()
 {
-    g_provider = provider;
+    static QtDialogs qt;
+    return qt;
 }
 
 DialogProvider& dialogProvider()
 {
-    static QtDialogs qt;
-    return g_provider ? *g_provider : qt;
+    return seam::dialogs();
 }
 
 int msgBox(const std::string& text, int style, const std::string& title, Form* owner)

@@ -1,5 +1,5 @@
 #pragma once
-// Who shows message and input boxes: Qt dialogs in the program, a script in tests.
+// Who shows message and input boxes (the dialogs seam, runtime/seams.h): Qt's dialogs.
 #include <string>
 
 namespace rt {
@@ -29,8 +29,12 @@ public:
     virtual void beep() = 0;
 };
 
-// nullptr restores the Qt dialogs. The provider is not owned.
-void setDialogProvider(DialogProvider* provider);
+// The one that shows them now.
 DialogProvider& dialogProvider();
+
+namespace detail {
+// Qt's message and input boxes.
+DialogProvider& qtDialogs();
+}
 
 } // namespace rt

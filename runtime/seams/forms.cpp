@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/forms/dialogs.h"
 #include "runtime/forms/event_core.h"
 #include "runtime/forms/runtime_state.h"
 
@@ -33,6 +34,11 @@ void modalPassed(Form&) {}
 bool keyDown(int vk)
 {
     return detail::keySeenDown(vk);
+}
+
+DialogProvider& dialogs()
+{
+    return detail::qtDialogs();
 }
 
 } // namespace rt::seam

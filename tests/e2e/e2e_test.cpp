@@ -378,6 +378,65 @@ TEST_F(EndToEnd, ThreeTypedRemarkRowsStayInViewFromTheFirst)
     EXPECT_LE(runs[2].second, inside.bottom()) << found;
 }
 
+// A department list at its 500 items, under a window manager, FORM2 opened and the register
+// pressed as a user does: the refusal comes up in its own box, and the list keeps its items.
+TEST_F(EndToEnd, AFullDepartmentListRefusesAnAddInItsOwnBox)
+{
+    if (!QFileInfo::exists("/usr/bin/xdotool") || !QFileInfo::exists("/usr/bin/openbox"))
+        GTEST_SKIP() << "xdotool or openbox is not installed";
+    QByteArray list;
+    const char* depts[] = {"内科", "外科", "小児科", "眼科", "耳鼻科"};
+    for (int i = 0; i < 500; ++i)
+        list += "\"" + QByteArray::fromStdString(rt::toSjis(depts[i % 5] + rt::toWide(std::to_string(i + 1)))) + "\"\r\n";
+    writeFile("DEF_DATA/SINRYOU", list);
+
+    QProcess wm;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x_.display());
+    wm.setProcessEnvironment(env);
+    wm.start("/usr/bin/openbox", {});
+    ASSERT_TRUE(wm.waitForStarted());
+    const auto out = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("/usr/bin/xdotool", args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const auto windowNamed = [&](const QString& name) {
+        QString id;
+        waitFor([&] { return !(id = out({"search", "--onlyvisible", "--name", "^" + name + "$"})).isEmpty(); }, 20000);
+        return id.section('\n', 0, 0);
+    };
+
+    start("PALVEX");
+    ASSERT_TRUE(mainWindowUp()) << "the main program did not start";
+    QThread::msleep(1500);
+    QString main;
+    ASSERT_TRUE(waitFor([&] { return !(main = out({"search", "--onlyvisible", "--class", "PALVEX_02"})).isEmpty(); }, 20000));
+    ASSERT_TRUE(xdo({"mousemove", "--window", main.section('\n', 0, 0), QString::number(882 + 60), QString::number(168 + 12),
+                     "click", "1"}));   // 診 療 科
+
+    const QString form2 = windowNamed("診 療 科");
+    ASSERT_FALSE(form2.isEmpty()) << "FORM2 did not open";
+    ASSERT_TRUE(xdo({"windowactivate", "--sync", form2}));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdo({"type", "--delay", "100", "HIFU"}));
+    ASSERT_TRUE(xdo({"key", "Return"}));   // to the register button
+    QThread::msleep(500);
+    ASSERT_TRUE(xdo({"key", "space"}));    // register
+    const QString box = windowNamed("LIST FULL!");
+    ASSERT_FALSE(box.isEmpty()) << "no refusal shown";
+    QThread::msleep(500);
+    saveArtifact(screen(), "list_full.png");
+    ASSERT_TRUE(xdo({"windowactivate", "--sync", box}));
+    ASSERT_TRUE(xdo({"key", "Return"}));
+    EXPECT_TRUE(waitFor([&] { return out({"search", "--onlyvisible", "--name", "^LIST FULL!$"}).isEmpty(); }, 10000));
+    EXPECT_EQ(fileBytes("DEF_DATA/SINRYOU"), list);
+    wm.kill();
+    wm.waitForFinished();
+}
+
 // A save killed after its prescription went in leaves its companions waiting under temporary
 // names, with the set file that names them; the next start of the program moves them in.
 TEST_F(EndToEnd, AStartFinishesASaveThatAKillCutShort)

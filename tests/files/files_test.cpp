@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <memory>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <csignal>
@@ -305,6 +308,36 @@ TEST_F(FilesTest, LockBelongsToItsOpenerAlone)
     holder.read(1);
     holder.close();
     EXPECT_EQ(errorOf([&] { rt::readPathFile(p); }), 0);
+}
+
+// A list rewritten beside its name and renamed over it while another waits for its hold: the
+// waiter ends up holding the new file, so a third opener still waits for it; and a write cut
+// off before the rename leaves the old list as it was.
+TEST_F(FilesTest, TheWholeFileHoldFollowsAListRenamedOverItsName)
+{
+    const std::string p = path("SINRYOU");
+    rt::writeListFile(p, {"内科", "外科"});
+    auto first = std::make_unique<rt::FileLock>(p);
+    std::atomic<bool> held{false}, letGo{false};
+    std::thread second([&] {
+        const rt::FileLock hold(p);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        letGo = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the second waits on the old file
+    rt::writeListFile(p, {"内科", "外科", "小児科"});
+    first.reset();
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        const rt::FileLock third(p);
+        EXPECT_TRUE(letGo);
+    }
+    second.join();
+    EXPECT_EQ(rt::readListFile(p), (std::vector<std::string>{"内科", "外科", "小児科"}));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename(), "SINRYOU");   // no temporary file left
 }
 
 TEST_F(FilesTest, ItemInput)

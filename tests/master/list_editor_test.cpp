@@ -382,6 +382,100 @@ TEST_F(ListEditorTest, AnAddKeepsAnotherTerminalsAdd)
     EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes({"眼科"}));
 }
 
+// A list longer than the system writes (one written elsewhere) loses nothing through an edit:
+// every item is shown and kept. From 500 items on an add is refused, naming the limit, and the
+// typed name stays.
+TEST_F(ListEditorTest, ItemsPastFiveHundredAreKeptAndAFullListRefusesAnAdd)
+{
+    const std::string depts[] = {"内科", "外科", "小児科", "眼科", "耳鼻科"};
+    std::vector<std::string> items;
+    for (int i = 0; i < 520; ++i)
+        items.push_back(depts[i % 5] + rt::toWide(std::to_string(i + 1)));
+    rt::writeListFile("DEF_DATA/SINRYOU", items);
+    press(*M.BUTTON4);
+    ASSERT_EQ(rows().size(), 520u);
+    EXPECT_EQ(rows()[519], row(520, items[519]));
+
+    h.answer(rt::IDYES);
+    clickRow(0);
+    doubleClickRow(0);
+    items.erase(items.begin());
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes(items));
+    ASSERT_EQ(rows().size(), 519u);
+
+    clickRow(509);
+    registerText("皮膚科");
+    items[509] = "皮膚科";
+    EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes(items));
+
+    struct Case {
+        size_t before;   // items in the file
+        bool refused;
+    };
+    for (const Case k : {Case{519, true}, Case{499, false}, Case{500, true}}) {
+        SCOPED_TRACE(k.before);
+        items.resize(k.before);
+        rt::writeListFile("DEF_DATA/SINRYOU", items);
+        h.dialogs.shown.clear();
+        if (k.refused)
+            h.answer(rt::IDOK);
+        registerText("形成外科");
+        if (!k.refused) {
+            items.push_back("形成外科");
+            EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes(items));
+            EXPECT_TRUE(boxTitles().empty());
+            continue;
+        }
+        EXPECT_EQ(bytes("DEF_DATA/SINRYOU"), listBytes(items));
+        ASSERT_EQ(boxTitles(), std::vector<std::string>{"LIST FULL!"});
+        EXPECT_EQ(h.dialogs.shown[0].text, "登録できる項目は500件までです。これ以上は登録できません。   \r\n\r\n"
+                                           "不要な項目を削除してから登録して下さい。   ");
+        EXPECT_EQ(c("EDIT55").text(), "形成外科");
+    }
+}
+
+// The licence file follows the doctor list: a doctor added starts without a licence, even where
+// a deleted doctor's record was left at his number; a doctor deleted takes his record along.
+TEST_F(ListEditorTest, LicenceRecordsFollowTheirDoctors)
+{
+    const auto writeRecords = [](const std::vector<std::pair<std::string, std::string>>& doctors) {
+        std::string bytes;
+        for (const auto& [name, licence] : doctors) {
+            std::string r = rt::freshRecord(600);
+            rt::putField(r, {0, 100}, name);
+            rt::putField(r, {100, 100}, licence);
+            bytes += r;
+        }
+        writeBytes("DEF_DATA/MAYAKU_BB", bytes);
+    };
+    const auto records = [this] {
+        const std::string b = bytes("DEF_DATA/MAYAKU_BB");
+        std::vector<std::string> out;
+        for (size_t at = 0; at + 600 <= b.size(); at += 600)
+            out.push_back(rt::fieldValue(b.substr(at, 600), {0, 100}) + "/" + rt::fieldValue(b.substr(at, 600), {100, 100}));
+        return out;
+    };
+    rt::writeListFile("DEF_DATA/HOKENNI", {"鈴木", "佐藤"});
+    writeRecords({{"鈴木", "第２２２号"}, {"佐藤", "第３３３号"}, {"田中", "第４４４号"}});
+    press(*M.BUTTON9);
+    registerText("高橋");
+    EXPECT_EQ(records(), (std::vector<std::string>{"鈴木/第２２２号", "佐藤/第３３３号", "高橋/"}));
+    h.answer(rt::IDYES);
+    clickRow(0);
+    doubleClickRow(0);
+    EXPECT_EQ(bytes("DEF_DATA/HOKENNI"), listBytes({"佐藤", "高橋"}));
+    EXPECT_EQ(records(), (std::vector<std::string>{"佐藤/第３３３号", "高橋/"}));
+
+    // The department list leaves the licences alone.
+    press(c("BUTTON61"));
+    rt::writeListFile("DEF_DATA/SINRYOU", {"内科", "外科"});
+    press(*M.BUTTON4);
+    h.answer(rt::IDYES);
+    clickRow(0);
+    doubleClickRow(0);
+    EXPECT_EQ(records(), (std::vector<std::string>{"佐藤/第３３３号", "高橋/"}));
+}
+
 // While another terminal holds the list file for its change, a register waits for it; one held
 // past the wait is told as a file that could not be written, and nothing is lost.
 TEST_F(ListEditorTest, ARegisterWaitsForAnotherTerminalsHoldOfTheList)

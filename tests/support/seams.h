@@ -15,6 +15,7 @@ class QWidget;
 namespace rt {
 
 class Control;
+class DialogProvider;
 class Form;
 
 // ---- files
@@ -22,6 +23,10 @@ class Form;
 // one; a write that finds no room fails as on a full disk (ENOSPC) after what fit. Nothing:
 // the disk's own room.
 void setWriteRoomForTests(std::optional<long long> bytes);
+
+// Called after each write of file data, with the path of the file written (as /proc names
+// it): a test stops a terminal there to end it in the middle of a write. Empty: nothing.
+void setAfterWriteForTests(std::function<void(const std::string& path)> afterWrite);
 
 // ---- forms
 // rt::endProgram calls the hook instead of exiting; when the hook returns, ProgramEnded is
@@ -42,6 +47,9 @@ void setModalDriver(std::function<void(Form&)> driver);
 // Holds or releases a key as if the user did; clearKeys releases all, the program's own too.
 void setKeyDown(int vk, bool down);
 void clearKeys();
+
+// Message and input boxes shown by `provider` (not owned) instead of Qt's; nullptr: Qt's.
+void setDialogProvider(DialogProvider* provider);
 
 // A running timer falls due now, as if its interval had just passed.
 void timerFallsDue(Control& timer);

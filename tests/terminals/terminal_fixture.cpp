@@ -138,6 +138,13 @@ void TerminalTest::expectOtherPassed()
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
+void TerminalTest::killOther()
+{
+    ASSERT_TRUE(other_);
+    other_->kill();
+    ASSERT_TRUE(other_->waitForFinished(60000));
+}
+
 void TerminalTest::writeStored(const std::string& fileName, const std::string& patient, const std::string& drugs)
 {
     PrescriptionValues v;

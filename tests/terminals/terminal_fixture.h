@@ -40,6 +40,8 @@ protected:
     void startOther(const Terminal& other, const std::string& test);
     // Waits for the other terminal to end; its output. Its test must have passed.
     void expectOtherPassed();
+    // Ends the other terminal at once, as a crash or a power cut would (SIGKILL).
+    void killOther();
 
     // A stored prescription of the shared root: 46 header lines and the drug lines.
     void writeStored(const std::string& fileName, const std::string& patient, const std::string& drugs);

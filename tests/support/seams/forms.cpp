@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "runtime/forms/controls.h"
+#include "runtime/forms/dialogs.h"
 #include "runtime/forms/event_core.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/runtime_state.h"
@@ -23,6 +24,7 @@ struct State {
     std::function<void(Form&)> modalDriver;
     std::map<const Form*, int> modalPasses;   // passes of the forms the driver saw shown
     std::set<int> keys;                       // held by the test
+    DialogProvider* dialogs = nullptr;
 };
 
 State& st()
@@ -60,6 +62,11 @@ void clearKeys()
 {
     detail::forgetKeys();
     st().keys.clear();
+}
+
+void setDialogProvider(DialogProvider* provider)
+{
+    st().dialogs = provider;
 }
 
 void timerFallsDue(Control& timer)
@@ -113,6 +120,11 @@ void modalPassed(Form& form)
 bool keyDown(int vk)
 {
     return st().keys.count(vk) || detail::keySeenDown(vk);
+}
+
+DialogProvider& dialogs()
+{
+    return st().dialogs ? *st().dialogs : detail::qtDialogs();
 }
 
 } // namespace seam

@@ -1,0 +1,289 @@
+// Two terminals on the clinic masters at once, each a program of its own on one data root: the
+// default buttons act on the item picked, FORM14's OK keeps another terminal's registration,
+// a deleted doctor takes his licence with him, and a list write cut off by a kill leaves the
+// old list whole.
+#include <QListWidget>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/core/module.h"
+#include "app/master/clinic_master.h"
+#include "runtime/files/list_file.h"
+#include "runtime/files/record_file.h"
+#include "runtime/files/single_record.h"
+#include "runtime/files/text_file.h"
+#include "runtime/text/text.h"
+#include "tests/support/seams.h"
+#include "tests/terminals/terminal_fixture.h"
+
+namespace palvex::test {
+namespace {
+
+const Terminal kA{"PCA", "佐藤_PCA"};
+const Terminal kB{"PCB", "鈴木_PCB"};
+const std::vector<std::string> kFive = {"内科", "外科", "小児科", "眼科", "耳鼻科"};
+const std::string kGone = "NOT EXIST!";
+
+class MasterTerminals : public TerminalTest {
+protected:
+    MasterTerminals() : TerminalTest(kB) {}
+    void TearDown() override
+    {
+        rt::setAfterWriteForTests({});
+        unloadClinicMasterForms();
+        TerminalTest::TearDown();
+    }
+
+    std::string data(const std::string& name) const { return root() + "DEF_DATA/" + name; }
+    std::vector<std::string> listed(const std::string& name) const
+    {
+        return rt::readListFile(data(name)).value_or(std::vector<std::string>{});
+    }
+    std::string defaultOf(const std::string& list) const { return rt::readDefaultIndexText(data(list + "_DF")); }
+
+    // The licence number of every whole record of MAYAKU_BB.
+    std::vector<std::string> licences() const
+    {
+        const std::string bytes = rt::readFileBytes(data("MAYAKU_BB"));
+        std::vector<std::string> out;
+        for (size_t at = 0; at + 600 <= bytes.size(); at += 600)
+            out.push_back(rt::fieldValue(std::string_view(bytes).substr(at, 600), {100, 100}));
+        return out;
+    }
+    void writeLicences(const std::vector<std::pair<std::string, std::string>>& doctors) const
+    {
+        std::string bytes;
+        for (const auto& [name, licence] : doctors) {
+            std::string r = rt::freshRecord(600);
+            rt::putField(r, {0, 100}, name);
+            rt::putField(r, {100, 100}, licence);
+            bytes += r;
+        }
+        writeBytes(data("MAYAKU_BB"), bytes);
+    }
+
+    rt::Control& c2(const char* name) { return form2()->control(name); }
+    rt::Control& c14(const char* name) { return form14()->control(name); }
+    void press(rt::Control& button)
+    {
+        h.click(button);
+        h.runQueue();
+    }
+    void pick(rt::Control& list, int row)
+    {
+        h.clickRow(list, row);
+        h.runQueue();
+    }
+    void doubleClick(int row)
+    {
+        auto* l = qobject_cast<QListWidget*>(c2("LIST1").widget());
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(row)).center());
+        h.runQueue();
+    }
+    void openList(rt::Control& button)
+    {
+        press(button);
+        ASSERT_NE(form2(), nullptr);
+    }
+    void openLicences()
+    {
+        press(*M.BUTTON10);
+        ASSERT_NE(form14(), nullptr);
+    }
+    void registerLicence(int row, const std::string& licence)
+    {
+        pick(c14("LIST14"), row);
+        c14("EDIT168").setText(licence);
+        press(c14("BUTTON148"));
+    }
+    std::string licenceRow(int row) { return c14("LIST14").itemText(row); }
+};
+
+// ---- DEFAULT ON / OFF ---------------------------------------------------------------------
+
+TEST_F(MasterTerminals, OtherDeletesTheFirstDepartmentAndMovesTheDefault)
+{
+    if (!isOtherTerminal())
+        GTEST_SKIP() << "runs only as terminal A of DefaultButtonsActOnThePickedDepartment";
+    openList(*M.BUTTON4);
+    raise("a-open");
+    ASSERT_TRUE(waitFor("b-open"));
+    h.answer(rt::IDYES);
+    pick(c2("LIST1"), 0);
+    doubleClick(0);
+    pick(c2("LIST1"), 0);   // 外科
+    press(c2("BUTTON13"));
+    EXPECT_EQ(defaultOf("SINRYOU"), "0");
+    raise("a-done");
+
+    // B has made 耳鼻科 the default since; 外科 still shows the mark here, and its OFF is refused.
+    ASSERT_TRUE(waitFor("b-done"));
+    ASSERT_NE(c2("LIST1").itemText(0).find("(DEFAULT)"), std::string::npos);
+    h.answer(rt::IDOK);
+    pick(c2("LIST1"), 0);
+    press(c2("BUTTON14"));
+    EXPECT_EQ(h.dialogs.titles(), (std::vector<std::string>{"DELETE", kGone}));
+    EXPECT_EQ(defaultOf("SINRYOU"), "3");
+}
+
+TEST_F(MasterTerminals, DefaultButtonsActOnThePickedDepartment)
+{
+    if (isOtherTerminal())
+        GTEST_SKIP();
+    rt::writeListFile(data("SINRYOU"), kFive);
+    rt::writeDefaultIndex(data("SINRYOU_DF"), -1);
+    startOther(kA, "MasterTerminals.OtherDeletesTheFirstDepartmentAndMovesTheDefault");
+    ASSERT_TRUE(waitFor("a-open"));
+    openList(*M.BUTTON4);
+    ASSERT_EQ(c2("LIST1").count(), 5);
+    raise("b-open");
+    ASSERT_TRUE(waitFor("a-done"));
+
+    // Row 4 still shows 眼科, which is item 3 now: nothing is marked, and the list is read again.
+    h.answer(rt::IDOK);
+    pick(c2("LIST1"), 3);
+    press(c2("BUTTON13"));
+    EXPECT_EQ(h.dialogs.titles(), std::vector<std::string>{kGone});
+    EXPECT_EQ(defaultOf("SINRYOU"), "0");
+    ASSERT_EQ(c2("LIST1").count(), 4);
+
+    // Picked again where it stands now, 耳鼻科 becomes the default.
+    pick(c2("LIST1"), 3);
+    press(c2("BUTTON13"));
+    EXPECT_EQ(defaultOf("SINRYOU"), "3");
+    raise("b-done");
+    expectOtherPassed();
+    EXPECT_EQ(listed("SINRYOU"), (std::vector<std::string>{"外科", "小児科", "眼科", "耳鼻科"}));
+    EXPECT_EQ(defaultOf("SINRYOU"), "3");
+}
+
+// ---- Licences ----------------------------------------------------------------------------------
+
+TEST_F(MasterTerminals, OtherDeletesYamadaThenRegistersLicences)
+{
+    if (!isOtherTerminal())
+        GTEST_SKIP() << "runs only as terminal A of LicencesStayWithTheirDoctorsAndOkKeepsOthersWork";
+    ASSERT_TRUE(waitFor("b-open"));
+    openList(*M.BUTTON9);
+    h.answer(rt::IDYES);
+    pick(c2("LIST1"), 0);
+    doubleClick(0);
+    press(c2("BUTTON5"));
+    EXPECT_EQ(listed("HOKENNI"), (std::vector<std::string>{"鈴木", "佐藤"}));
+    raise("a-deleted");
+
+    ASSERT_TRUE(waitFor("b-open2"));
+    openLicences();
+    registerLicence(1, "第９９９９号");
+    press(c14("BUTTON146"));
+    raise("a-ok");
+
+    ASSERT_TRUE(waitFor("b-registered"));
+    openLicences();
+    registerLicence(0, "第７７７号");
+    press(c14("BUTTON146"));
+    EXPECT_TRUE(h.dialogs.shown.size() == 1u);   // the deletion's question only
+    raise("a-ok2");
+}
+
+TEST_F(MasterTerminals, LicencesStayWithTheirDoctorsAndOkKeepsOthersWork)
+{
+    if (isOtherTerminal())
+        GTEST_SKIP();
+    rt::writeListFile(data("HOKENNI"), {"山田", "鈴木", "佐藤"});
+    writeLicences({{"山田", "第１１１号"}, {"鈴木", "第２２２号"}, {"佐藤", "第３３３号"}});
+    startOther(kA, "MasterTerminals.OtherDeletesYamadaThenRegistersLicences");
+
+    // A deletes 山田 while FORM14 here still shows him: his licence went with him.
+    openLicences();
+    ASSERT_EQ(c14("LIST14").count(), 3);
+    raise("b-open");
+    ASSERT_TRUE(waitFor("a-deleted"));
+    EXPECT_EQ(licences(), (std::vector<std::string>{"第２２２号", "第３３３号"}));
+
+    // Row 2 still shows 鈴木, whose record is now the first: a register there writes nothing.
+    h.answer(rt::IDOK);
+    registerLicence(1, "第８８８号");
+    EXPECT_EQ(h.dialogs.titles(), std::vector<std::string>{kGone});
+    EXPECT_EQ(licences(), (std::vector<std::string>{"第２２２号", "第３３３号"}));
+    press(c14("BUTTON146"));
+    ASSERT_EQ(form14(), nullptr);
+    EXPECT_EQ(licences(), (std::vector<std::string>{"第２２２号", "第３３３号"}));
+
+    // Opened again: 鈴木 第２２２号, 佐藤 第３３３号.
+    openLicences();
+    ASSERT_EQ(c14("LIST14").count(), 2);
+    EXPECT_EQ(rt::trimBlanks(licenceRow(0)).rfind("鈴木", 0), 0u);
+    EXPECT_NE(licenceRow(0).find("第２２２号"), std::string::npos);
+    EXPECT_NE(licenceRow(1).find("第３３３号"), std::string::npos);
+
+    // A registers 佐藤 meanwhile; OK here, unchanged, keeps it.
+    raise("b-open2");
+    ASSERT_TRUE(waitFor("a-ok"));
+    press(c14("BUTTON146"));
+    EXPECT_EQ(form14(), nullptr);
+    EXPECT_EQ(licences(), (std::vector<std::string>{"第２２２号", "第９９９９号"}));
+    EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[2], "第９９９９号");
+
+    // Registered here, then by A: OK tells, keeps A's and stays open; the next OK closes.
+    openLicences();
+    registerLicence(0, "第５５５号");
+    raise("b-registered");
+    ASSERT_TRUE(waitFor("a-ok2"));
+    h.dialogs.shown.clear();
+    h.answer(rt::IDOK);
+    press(c14("BUTTON146"));
+    ASSERT_EQ(h.dialogs.titles(), std::vector<std::string>{"CHANGED !"});
+    EXPECT_NE(h.dialogs.shown[0].text.find("「　鈴木　」"), std::string::npos);
+    ASSERT_NE(form14(), nullptr);
+    EXPECT_NE(licenceRow(0).find("第７７７号"), std::string::npos);
+    EXPECT_EQ(licences(), (std::vector<std::string>{"第７７７号", "第９９９９号"}));
+    press(c14("BUTTON146"));
+    EXPECT_EQ(form14(), nullptr);
+    EXPECT_EQ(licences(), (std::vector<std::string>{"第７７７号", "第９９９９号"}));
+    expectOtherPassed();
+}
+
+// ---- A list write cut off --------------------------------------------------------------------
+
+TEST_F(MasterTerminals, OtherIsKilledWhileItWritesTheList)
+{
+    if (!isOtherTerminal())
+        GTEST_SKIP() << "runs only as terminal A of AListWriteCutOffLeavesTheListWhole";
+    // Stopped right after the first bytes of the list (not its _DF) are written, until killed.
+    rt::setAfterWriteForTests([this](const std::string& path) {
+        if (path.find("SINRYOU") != std::string::npos && path.find("SINRYOU_DF") == std::string::npos) {
+            raise("a-writing");
+            for (;;)
+                ::pause();
+        }
+    });
+    openList(*M.BUTTON4);
+    h.answer(rt::IDYES);
+    pick(c2("LIST1"), 0);
+    doubleClick(0);
+    ADD_FAILURE() << "the list was written without a stop";
+}
+
+TEST_F(MasterTerminals, AListWriteCutOffLeavesTheListWhole)
+{
+    if (isOtherTerminal())
+        GTEST_SKIP();
+    rt::writeListFile(data("SINRYOU"), kFive);
+    startOther(kA, "MasterTerminals.OtherIsKilledWhileItWritesTheList");
+    ASSERT_TRUE(waitFor("a-writing"));
+    killOther();
+    EXPECT_EQ(rt::readFileBytes(data("SINRYOU")), rt::itemLinesBytes({{"内科"}, {"外科"}, {"小児科"}, {"眼科"}, {"耳鼻科"}}));
+
+    // And the next terminal's add follows the five whole items.
+    openList(*M.BUTTON4);
+    ASSERT_EQ(c2("LIST1").count(), 5);
+    c2("EDIT55").setText("皮膚科");
+    press(c2("BUTTON6"));
+    EXPECT_EQ(listed("SINRYOU"), (std::vector<std::string>{"内科", "外科", "小児科", "眼科", "耳鼻科", "皮膚科"}));
+}
+
+} // namespace
+} // namespace palvex::test
