@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <xcb/xcb.h>
@@ -215,6 +216,52 @@ private:
     QEventLoop* waiting_ = nullptr;
 };
 
+// The window of ours that has the keyboard goes: until the window manager gives the keyboard to
+// the next one, the X server sends what is typed to nobody of ours (the focus reverts to the
+// window's frame or the root), and a key typed right after the Return that closed a form or a
+// box is lost. The keyboard goes first to the window that takes it next (the one the going
+// window belongs to), in the same stream of requests as the unmap, so no key falls in between.
+void handOverKeyboard(QWindow* going)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !going->handle())
+        return;
+    QWindow* next = going->transientParent();
+    if (!next || !next->handle() || !next->isVisible() || (next->windowStates() & Qt::WindowMinimized))
+        return;
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &free);
+    if (!focus || focus->focus != xcb_window_t(going->winId()))
+        return;   // another program's, or another window's of ours
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()), XCB_CURRENT_TIME);
+}
+
+// Watches every window of ours shown for its going.
+class KeyboardHandOver : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::Show && obj->isWindowType())
+            watch(static_cast<QWindow*>(obj));
+        return false;
+    }
+
+    static void watch(QWindow* w)
+    {
+        if (w->property(kWatched).toBool())
+            return;
+        w->setProperty(kWatched, true);
+        // Emitted before the window is unmapped.
+        QObject::connect(w, &QWindow::visibleChanged, w, [w](bool visible) {
+            if (!visible)
+                handOverKeyboard(w);
+        });
+    }
+
+private:
+    static constexpr char kWatched[] = "rtKeyboardHandOver";
+};
+
 } // namespace
 
 namespace detail {
@@ -232,6 +279,9 @@ bool catchKeysBeforeInputMethod()
     if (QGuiApplication::platformName() != "xcb" || !connection())
         return false;
     qApp->installNativeEventFilter(new KeyCatch);   // lives as long as the process
+    installAppFilter<KeyboardHandOver>();
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        KeyboardHandOver::watch(w);
     catchingFor = qApp;
     return true;
 }

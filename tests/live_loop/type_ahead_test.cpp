@@ -230,10 +230,9 @@ TEST_F(TypeAhead, KeysAfterAClickThatOpensAFormLandInItsBox)
 }
 
 // The prescription saved: its question answered with Return, then the status form 「ステータス」
-// with Return too (its first status); the name box has the focus after, and takes the keys.
-// Not yet whole in every round under openbox (a key now and then lost between the status form
-// going and the name box taking the focus): run by name until it is.
-TEST_F(TypeAhead, DISABLED_KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
+// with Return too (its first status); the name box has the focus after, and takes the keys,
+// also those typed before the window manager has given the main window the keyboard.
+TEST_F(TypeAhead, KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
 {
     palvex::registerStoreProcedures();
     // Whether the status form is up, for the user's thread: asked from a timer, which runs in
@@ -279,8 +278,7 @@ TEST_F(TypeAhead, DISABLED_KeysAfterTheStatusFormAnsweredWithReturnLandInTheName
 // 「新規作成」 asks first; Return, typed right after the click and so often before the question
 // is up, answers Yes; the window is cleared and the name box has the focus: it takes the keys
 // typed right after the Return, none of them lost to the question or behind it.
-// Not yet whole in every round under openbox (see the status form's): run by name until it is.
-TEST_F(TypeAhead, DISABLED_KeysAfterAMessageBoxAnsweredWithReturnLandInTheNameBox)
+TEST_F(TypeAhead, KeysAfterAMessageBoxAnsweredWithReturnLandInTheNameBox)
 {
     palvex::registerNewPrescriptionProcedures();
     int whole = 0;
