@@ -8,12 +8,16 @@
 #include <functional>
 #include <thread>
 
+#include "runtime/forms/control_def.h"
 #include "runtime/forms/forms.h"
 #include "tests/appsupport/stored_list_fixture.h"
 
 namespace palvex::test {
 
 using Clock = std::chrono::steady_clock;
+
+// A small modeless form at (left, top) with an edit box and an Ｏ Ｋ button of the given names.
+rt::FormDef smallForm(const char* name, int left, int top, const char* box, const char* button);
 
 class LiveLoopTest : public StoredListTest {
 protected:

@@ -26,36 +26,11 @@
 #include "tests/live_loop/live_loop_fixture.h"
 
 using palvex::test::LiveLoopTest;
+using palvex::test::smallForm;
 
 namespace {
 
 constexpr int kRounds = 20;
-
-rt::FormDef smallForm(const char* name, int left, int top, const char* box, const char* button)
-{
-    rt::FormDef f;
-    f.name = name;
-    f.caption = name;
-    f.outerW = 206;
-    f.outerH = 128;
-    f.centred = false;
-    f.left = left;
-    f.top = top;
-    f.font = {"ＭＳ Ｐゴシック", 14};
-    rt::ControlDef b;
-    b.name = box;
-    b.kind = rt::Kind::Edit;
-    b.x = 10, b.y = 10, b.w = 150, b.h = 30;
-    b.events = {"CHANGE"};
-    rt::ControlDef k;
-    k.name = button;
-    k.kind = rt::Kind::Button;
-    k.x = 10, k.y = 50, k.w = 100, k.h = 30;
-    k.text = "Ｏ Ｋ";
-    k.events = {"ON"};
-    f.controls = {b, k};
-    return f;
-}
 
 // Qt's own message boxes, each known to the user's thread once it is asked for.
 class WatchedDialogs : public rt::DialogProvider {
