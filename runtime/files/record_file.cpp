@@ -50,7 +50,8 @@ RecordFile::RecordFile(const std::string& path, Mode mode, int recordLength)
     : path_(path), mode_(mode), length_(recordLength)
 {
     if (recordLength < 1) throw Error(ERR_INVALID_CALL, "record length below 1");
-    int flags = O_RDWR | O_CLOEXEC | (mode == Mode::Create ? O_CREAT : 0);
+    // Never through a link: a link planted at the name would have this write elsewhere (ELOOP).
+    int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (mode == Mode::Create ? O_CREAT : 0);
     fd_ = ::open(path.c_str(), flags, 0666);
     if (fd_ < 0) throwFileError(errno, path);
 }
@@ -190,12 +191,14 @@ FileLock::FileLock(const std::string& path, bool createMissing)
 {
     const auto deadline = std::chrono::steady_clock::now() + LOCK_PATIENCE;
     for (;;) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        // Not through a link: a dangling one would have the file made where it points.
+        constexpr int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+        fd_ = ::open(path.c_str(), flags);
         if (fd_ < 0 && errno == ENOENT && createMissing) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+            fd_ = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
             created_ = fd_ >= 0;
             if (fd_ < 0 && errno == EEXIST) // another terminal made it meanwhile
-                fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+                fd_ = ::open(path.c_str(), flags);
         }
         if (fd_ < 0) throwFileError(errno, path);
         try {

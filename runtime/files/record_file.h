@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-record files: raw bytes in records of one length, numbered from 1, record n at
-// offset (n - 1) * length. Opened shared for reading and writing by every terminal.
+// offset (n - 1) * length. Opened shared for reading and writing by every terminal; a link at
+// the name is refused (75), never followed, as is one at the name a FileLock holds.
 #include <set>
 #include <string>
 #include <string_view>

@@ -142,6 +142,20 @@ void TempFile::write(std::string_view bytes)
     if (::close(fd) != 0) throwFileError(errno, path_);
 }
 
+void TempFile::keepModeOf(const std::string& target)
+{
+    if (fd_ < 0) throwFileError(EBADF, path_);
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    struct stat own {};
+    if (::fstat(fd_, &own) != 0) throwFileError(errno, path_);
+    // The group first: a change of group may clear the set-group bit the mode then gives back.
+    // A group this user is not in is refused, and the file keeps the folder's.
+    if (own.st_gid != old.st_gid) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    // A share that keeps no modes refuses; the file is written as it would have been.
+    if ((own.st_mode & 07777) != (old.st_mode & 07777)) (void)::fchmod(fd_, old.st_mode & 07777);
+}
+
 void TempFile::replace(const std::string& target)
 {
     closeFd();
@@ -215,6 +229,7 @@ void syncFolderOf(const std::string& path)
 void writeFileReplacing(const std::string& target, std::string_view bytes, std::string_view prefix)
 {
     TempFile temp(target, prefix);
+    temp.keepModeOf(target);
     temp.write(bytes);
     temp.replace(target);
     syncFolderOf(target);

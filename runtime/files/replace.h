@@ -25,6 +25,12 @@ public:
     dev_t device() const { return dev_; }
     ino_t inode() const { return ino_; }
 
+    // Takes the mode of the plain file at `target`, and its group where this process may give
+    // it (the owner's group or one the user is in), so that a rewrite leaves the accounts that
+    // share the folder by group their access. Nothing when `target` is missing or no plain file
+    // (a link is not followed). Called before write().
+    void keepModeOf(const std::string& target);
+
     // Writes the bytes as the whole content, syncs them to the disk and closes the file. The
     // room is taken first: a full disk fails here (61) before any target is touched.
     void write(std::string_view bytes);
@@ -67,8 +73,9 @@ void syncFolder(const std::string& folder);
 // The folder that holds `path`.
 void syncFolderOf(const std::string& path);
 
-// The whole step: the bytes written into a TempFile beside `target`, synced, renamed over it,
-// and the folder synced. A failure leaves `target` as it was and no temporary file.
+// The whole step: the bytes written into a TempFile beside `target` with its mode and group,
+// synced, renamed over it, and the folder synced. A failure leaves `target` as it was and no
+// temporary file.
 void writeFileReplacing(const std::string& target, std::string_view bytes, std::string_view prefix);
 
 } // namespace rt

@@ -76,7 +76,8 @@ std::optional<FileContent> readFileIfPresent(const std::string& path)
 void writeFileBytes(const std::string& path, std::string_view bytes)
 {
     refuseRewriteOfUnread(path);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Not through a link planted at the name (ELOOP, refused access).
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) throwFileError(errno, path);
     const auto fail = [&](int err) {
         ::close(fd);

@@ -54,6 +54,7 @@ struct FileContent {
     std::time_t modified = 0;
 };
 std::optional<FileContent> readFileIfPresent(const std::string& path);
+// In place; a link at the name is refused (75), never written through.
 void writeFileBytes(const std::string& path, std::string_view bytes);
 
 // A whole rewrite of a file that other terminals read: the bytes written beside it under a dot

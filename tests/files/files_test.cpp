@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <memory>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -564,6 +566,91 @@ TEST_F(FilesTest, OnlyOneMoveTakesAFreeName)
             ::close(fd);
     }
     refuseNoReplace = false;
+}
+
+// Every writer in place refuses a link at its name, a dangling one included, as a file it may
+// not reach (75): the file the link leads to keeps its bytes and a missing one is not made.
+TEST_F(FilesTest, NoWriteInPlaceFollowsALink)
+{
+    const std::string sample = rt::toSjis("山田　太郎") + std::string(250, ' ');
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> write;
+    };
+    const Case cases[] = {
+        {"record file", [](const std::string& p) { RecordFile(p, RecordFile::Mode::Create).write(1, "x"); }},
+        {"record file that must exist",
+         [](const std::string& p) {
+             RecordFile f(p, RecordFile::Mode::MustExist);
+             f.write(1, f.read(1));
+         }},
+        {"whole-file hold", [](const std::string& p) { rt::FileLock hold(p, true); }},
+        {"text file", [](const std::string& p) { rt::writeLines(p, {"鈴木　花子"}); }},
+        {"setting file", [](const std::string& p) { rt::writeSettingFile(p, "鈴木"); }},
+        {"path record rewritten", [](const std::string& p) { rt::rewritePathFile(p, "鈴木"); }},
+        {"default index", [](const std::string& p) { rt::writeDefaultIndex(p, 2); }},
+        {"item lines", [](const std::string& p) { rt::writeItemLines(p, {{"a"}}); }},
+    };
+    fs::create_directory(path("root"));
+    for (const Case& c : cases) {
+        for (bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling link" : ", link to a file"));
+            const std::string outside = path("outside");
+            const std::string name = path("root/F");
+            fs::remove(outside);
+            fs::remove(name);
+            if (!dangling)
+                rt::writeFileBytes(outside, sample);
+            fs::create_symlink(outside, name);
+            EXPECT_EQ(errorOf([&] { c.write(name); }), rt::ERR_ACCESS);
+            EXPECT_TRUE(fs::is_symlink(name));
+            if (dangling)
+                EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+            else
+                EXPECT_EQ(rt::readFileBytes(outside), sample);
+        }
+    }
+}
+
+// A rewrite beside the name keeps the old file's mode and, where the writer may give it, its
+// group; a new file takes what a new file gets.
+TEST_F(FilesTest, ARewriteKeepsTheModeAndGroup)
+{
+    const mode_t oldMask = ::umask(022);
+    const std::string target = path("HOKENNI");
+    rt::writeFileBytes(target, "old\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    // A group of this user's other than the file's own, where there is one.
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    const gid_t first = st.st_gid;
+    gid_t other = first;
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != first)
+            other = groups[i];
+    if (::geteuid() == 0 && other == first)
+        other = first == 50 ? 51 : 50;   // any group is the superuser's to give
+    if (other != first)
+        ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), other), 0);
+
+    rt::writeListFile(target, {"山田", "鈴木"});
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(st.st_gid, other);
+    EXPECT_EQ(rt::readFileBytes(target), rt::toSjis("\"山田\"\r\n\"鈴木\"\r\n"));
+
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    rt::writeFileBytesReplacing(target, "x\r\n");
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string fresh = path("NEW");
+    rt::writeFileReplacing(fresh, "y", ".n-");
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ::umask(oldMask);
 }
 
 // A link at the target's name is replaced as a link: what it leads to is not written. A full
