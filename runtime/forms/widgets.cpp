@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QItemDelegate>
 #include <QKeyEvent>
@@ -409,6 +410,15 @@ QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInde
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     s.setHeight(QFontMetrics(option.font).height());
     return s;
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    const bool noneCurrent = !currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (noneCurrent && selectionMode() == QAbstractItemView::SingleSelection && currentIndex().isValid() &&
+        selectionModel())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void settle(QWidget* w)

@@ -158,10 +158,17 @@ protected:
 
 // A list box that lays out its rows only when they changed since they were laid out: asking
 // where it is scrolled needs that, and a layout of rows already in place repaints the whole list.
+// The focus alone picks no row: a single-selection list without a current row keeps none when
+// it gains the focus (the view would make its first row current), so its list index stays -1
+// and no row shows as picked until the user picks one. A multiple-selection list keeps its
+// caret on the first row, for the space bar.
 class ListBox : public QListWidget {
 public:
     using QListWidget::QListWidget;
     void layOutPending() { executeDelayedItemsLayout(); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // A widget hidden so far has its size change still pending: deliver it, so that line

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <QListWidget>
+
 #include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/master/clinic_master.h"
@@ -200,6 +202,40 @@ TEST_F(LicenceFormTest, RegisterWithoutAPickIsRefused)
     EXPECT_EQ(c("EDIT168").text(), "");
     EXPECT_EQ(c("EDIT170").text(), "R9");
     EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), before);
+}
+
+// The list with the focus, as the form gives it on opening, has no row picked: register then
+// says so and writes nothing, and cancel leaves the file as it was.
+TEST_F(LicenceFormTest, TheFocusAlonePicksNoRow)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"山田　太郎", "鈴木　花子"});
+    writeBytes("DEF_DATA/MAYAKU_BB", record("山田　太郎", "第１２３４５号", "令和９年３月３１日") + record("鈴木　花子"));
+    open();
+    const std::string before = bytes("DEF_DATA/MAYAKU_BB");
+    auto* list = qobject_cast<QListWidget*>(c("LIST14").widget());
+    list->setFocus(Qt::ActiveWindowFocusReason);   // as the window hands it on opening
+    h.runQueue();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(c("LIST14").listIndex(), -1);
+    EXPECT_FALSE(list->currentIndex().isValid());
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    h.answer(rt::IDOK);
+    press(c("BUTTON148"));
+    ASSERT_EQ(boxTitles(), std::vector<std::string>{"NOT SELECT !"});
+    EXPECT_EQ(h.dialogs.shown[0].text, "担当医師名が選択されていません。　　　   ");
+    press(c("BUTTON147"));
+    EXPECT_EQ(form14(), nullptr);
+    EXPECT_EQ(bytes("DEF_DATA/MAYAKU_BB"), before);
+
+    // A pick by the keyboard is a pick: Down takes the first row.
+    open();
+    c("LIST14").widget()->setFocus(Qt::TabFocusReason);
+    h.runQueue();
+    h.key(c("LIST14"), Qt::Key_Down);
+    h.runQueue();
+    EXPECT_EQ(c("LIST14").listIndex(), 0);
+    EXPECT_EQ(c("EDIT169").text(), " 山田　太郎");
 }
 
 // What OK keeps of a licence number or an expiry is what the row shows, 24 bytes: the register
