@@ -8,6 +8,7 @@
 #include "app/core/module.h"
 #include "app/master/clinic_defaults.h"
 #include "app/master/clinic_lists.h"
+#include "app/master/licence_file.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
@@ -44,22 +45,10 @@ void loadList(int mode, rt::Control* combo, std::string& defaultText)
     fillListCombo(mode, *combo, defaultText, resetStatement);
 }
 
-void loadLicenceNumbers(const std::string& defaultText)
+// The licence numbers and the default doctor's in EDIT48.
+void loadLicences(const std::string& defaultText)
 {
-    M.DOCTOR_COUNT = 0;
-    resetStatement([] {
-        const std::string path = dataPath("DEF_DATA\\MAYAKU_BB");
-        if (!rt::fileExists(path))
-            return;
-        rt::RecordFile f(path, rt::RecordFile::Mode::Create, 600);
-        const long long n = std::min<long long>(f.recordCount(), 500);
-        // Entry k stays tied to record k: a record that cannot be read (locked by the licence
-        // form of another terminal) keeps the entry it had.
-        for (long long k = 1; k <= n; ++k) {
-            ++M.DOCTOR_COUNT;
-            resetStatement([&] { M.NARCOTIC_LICENCE_NOS[k] = rt::fieldValue(f.read(k), rt::Field{100, 100}); });
-        }
-    });
+    loadLicenceNumbers(resetStatement);
     resetStatement([&] {
         const long long p = entryOf(defaultText);
         if (p < 0 || p > 500)
@@ -85,7 +74,7 @@ std::string clinicDefaults()
     std::string defaultText;
     loadList(DEPT_LIST, M.COMBO5, defaultText);
     loadList(DOCTOR_LIST, M.COMBO7, defaultText);
-    loadLicenceNumbers(defaultText);
+    loadLicences(defaultText);
     std::string days;
     resetStatement([&] { days = readValidityDays(); });
     M.EDIT58->setText(days);

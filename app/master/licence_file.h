@@ -4,6 +4,7 @@
 // (rt::FileLock) from its read to its write.
 #include <string>
 
+#include "app/master/clinic_lists.h"
 #include "runtime/files/record_file.h"
 
 namespace palvex {
@@ -25,5 +26,11 @@ std::string licenceNameRecord(const std::string& name);
 void removeLicenceRecord(int n);
 // Doctor n added: a record that his file may already hold (one a deleted doctor left) is emptied.
 void emptyLicenceRecord(int n, const std::string& name);
+
+// NARCOTIC_LICENCE_NOS read anew, entry k from record k, each step run by `stmt`; DOCTOR_COUNT
+// the number of records. A record that cannot be read (held by another terminal's licence
+// form) keeps its entry; entries past the file's last record, all of them without a file, are
+// emptied, so that no doctor takes the licence of one deleted or moved up.
+void loadLicenceNumbers(const Statement& stmt);
 
 } // namespace palvex

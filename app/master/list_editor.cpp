@@ -588,6 +588,15 @@ void EDIT55_CHANGE()
 
 // ---- OK and cancel ----------------------------------------------------------------------------
 
+// The doctors refilled: their licence numbers read with them, as the licence file now pairs them
+// (a deletion moved the later ones up), and EDIT48 showing the chosen doctor's.
+void pairLicencesAnew()
+{
+    loadLicenceNumbers(rt::statement);
+    const int i = M.COMBO7->listIndex();
+    M.EDIT48->setText(i >= 0 && i < int(M.NARCOTIC_LICENCE_NOS.size()) ? M.NARCOTIC_LICENCE_NOS[i] : std::string());
+}
+
 void BUTTON5_ON()
 {
     inputMethodOff(F2());
@@ -595,6 +604,8 @@ void BUTTON5_ON()
     countChange();
     std::string defaultText;
     fillListCombo(M.FORM2_MODE, M.FORM2_MODE == DEPT_LIST ? *M.COMBO5 : *M.COMBO7, defaultText, rt::statement);
+    if (M.FORM2_MODE == DOCTOR_LIST)
+        pairLicencesAnew();
 }
 
 void BUTTON61_ON()
