@@ -83,9 +83,9 @@ bool storedPrescriptionAt(const std::string& path)
 
 enum class Printed { Gone, Whole, Incomplete, Refused };
 
-// One selected prescription as read: Gone when its file is gone, which leaves its page empty,
-// Incomplete when a part of its files could not be read, Refused (nothing to draw, no page)
-// when its file holds more drug lines than the main window stores.
+// One selected prescription as read: Gone when its file is gone (deleted since it was
+// selected), Incomplete when a part of its files could not be read, Refused when its file
+// holds more drug lines than the main window stores. Gone and Refused print no sheet.
 struct StoredPrescription {
     Printed state = Printed::Gone;
     PrintValues values;
@@ -107,14 +107,15 @@ StoredPrescription readStored(const std::string& path)
 
 // After the job: the prescriptions printed from what could be read and those not printed,
 // by file name.
-void tellIncomplete(Form* form8, const std::vector<std::string>& incomplete, const std::vector<std::string>& refused)
+void tellIncomplete(Form* form8, const std::vector<std::string>& incomplete, const std::vector<std::string>& refused,
+                    const std::vector<std::string>& gone)
 {
-    if (incomplete.empty() && refused.empty())
+    if (incomplete.empty() && refused.empty() && gone.empty())
         return;
     if (form8)
         form8->setPointer(Form::Pointer::Arrow);
-    rt::msgBox(batchIncompleteText(incomplete, refused), rt::MB_OK | rt::MB_ICONINFORMATION, BATCH_INCOMPLETE_TITLE,
-               form8);
+    rt::msgBox(batchIncompleteText(incomplete, refused, gone), rt::MB_OK | rt::MB_ICONINFORMATION,
+               BATCH_INCOMPLETE_TITLE, form8);
 }
 
 // Up to 20 names, one a line, then how many more.
@@ -158,15 +159,18 @@ void printBatchSheets(rt::Printer& printer, rt::Paper paper, const PrintValues& 
         drawSteps(printer, endOfListSteps(paper), values, Sheet{page, sheets, row + 1, 0});
 }
 
-std::string batchIncompleteText(const std::vector<std::string>& incomplete, const std::vector<std::string>& refused)
+std::string batchIncompleteText(const std::vector<std::string>& incomplete, const std::vector<std::string>& refused,
+                                const std::vector<std::string>& gone)
 {
     std::string text;
     if (!incomplete.empty())
         text = BATCH_INCOMPLETE_HEAD + nameLines(incomplete) + "\r\n" + BATCH_INCOMPLETE_TAIL;
-    if (!refused.empty()) {
+    for (const auto& [head, names] : {std::pair{&BATCH_REFUSED_HEAD, &refused}, std::pair{&BATCH_GONE_HEAD, &gone}}) {
+        if (names->empty())
+            continue;
         if (!text.empty())
             text += "\r\n\r\n";
-        text += BATCH_REFUSED_HEAD + nameLines(refused);
+        text += *head + nameLines(*names);
         text.resize(text.size() - 2);   // no line end after the last name
     }
     return text;
@@ -194,22 +198,20 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
     }
     if (form8)
         form8->setPointer(Form::Pointer::Hourglass);
-    std::vector<std::string> incomplete, refused;
+    std::vector<std::string> incomplete, refused, gone;
     try {
         printer.beginDocument("PRINTER");
         bool sheetsBegun = false;
         for (const std::string& path : paths) {
             const StoredPrescription stored = readStored(path);
-            if (stored.state == Printed::Refused) {
-                refused.push_back(rt::fileNameOf(path));
+            if (stored.state == Printed::Refused || stored.state == Printed::Gone) {
+                (stored.state == Printed::Gone ? gone : refused).push_back(rt::fileNameOf(path));
                 continue;
             }
-            // Every prescription begins on a sheet of its own, also after one whose file is gone.
+            // Every prescription begins on a sheet of its own.
             if (sheetsBegun)
                 printer.newPage();
             sheetsBegun = true;
-            if (stored.state == Printed::Gone)
-                continue;
             printBatchSheets(printer, paper, stored.values);
             if (stored.state == Printed::Incomplete)
                 incomplete.push_back(rt::fileNameOf(path));
@@ -218,12 +220,12 @@ BatchOutcome BATCH_PRINT_RUN(const std::vector<std::string>& paths)
         if (sheetsBegun)
             printer.endDocument();
         else
-            printer.abort();   // every one refused: not even an empty sheet goes out
+            printer.abort();   // none left to print: not even an empty sheet goes out
     } catch (const rt::Error&) {
         failedRun(form8, printer);
         return BatchOutcome::Failed;
     }
-    tellIncomplete(form8, incomplete, refused);
+    tellIncomplete(form8, incomplete, refused, gone);
     endOfRun(form8);
     return BatchOutcome::Printed;
 }

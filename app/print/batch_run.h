@@ -15,13 +15,14 @@ enum class BatchOutcome { Printed, Cancelled, Failed };
 // FORM8's print button calls this with the paths it took from the selected rows of LIST6
 // (from byte 158, trimmed, in list order), after its own refusals and the in-use check.
 // The run: FORM8 made an ordinary disabled window, the print dialog, one document "PRINTER",
-// every path in turn (a file gone meanwhile leaves its sheet empty), the document ended.
+// every path in turn, the document ended.
 // After the job or a cancelled dialog: TIMER3 on again when no search is active, every row of
 // LIST6 deselected, FORM8 enabled, on top and focused.
 // A stored or companion file that is only partly read (any failure but a missing path or
 // refused access, a stored file cut before its header's end or inside a line, or bytes that
 // are no CP932 text) prints what was read and the run goes on; a stored file with more drug
-// lines than the main window stores is not printed and takes no sheet. After the job one
+// lines than the main window stores is not printed and takes no sheet, nor does one whose
+// file is gone by the time its turn comes (deleted since it was selected). After the job one
 // message names every such prescription.
 // A dialog that ends on a paper other than the print size's sends nothing: a message says so,
 // and FORM8 is back with its choice, as after a failure.
@@ -48,7 +49,10 @@ inline const std::string BATCH_INCOMPLETE_HEAD =
 inline const std::string BATCH_INCOMPLETE_TAIL = "印刷した処方箋の内容を確認して下さい。";
 inline const std::string BATCH_REFUSED_HEAD =
     "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n";
+inline const std::string BATCH_GONE_HEAD =
+    "次の処方箋はファイルが見つからないため、印刷しませんでした。　　　\r\n\r\n";
 std::string batchIncompleteText(const std::vector<std::string>& incomplete,
-                                const std::vector<std::string>& refused = {});
+                                const std::vector<std::string>& refused = {},
+                                const std::vector<std::string>& gone = {});
 
 } // namespace palvex

@@ -61,11 +61,15 @@ TEST_F(BatchJob, SeveralPrescriptionsInOneJobInListOrder)
     select({"2024_06_02_none", "2024_06_03_one", "2024_06_04_gone", "2024_06_05_long"});
     ASSERT_EQ(form8SelectedPaths().front(), storedFile("2024_06_05_long"));
     fs::remove(storedFile("2024_06_04_gone"));   // deleted by another terminal after the listing
+    h.answer(rt::IDOK);
     pressPrint();
 
-    EXPECT_TRUE(h.dialogs.shown.empty());
+    // The file gone takes no sheet and is named after the job.
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, BATCH_INCOMPLETE_TITLE);
+    EXPECT_EQ(h.dialogs.shown[0].text, BATCH_GONE_HEAD + "2024_06_04_gone.palv");
     const auto p = pages();
-    ASSERT_EQ(p.size(), 5u);
+    ASSERT_EQ(p.size(), 4u);
     // 23 drug lines: two sheets, each the whole form; line 22 heads the second; the 変更不可
     // mark of line 1 (.galv) on the first only.
     EXPECT_EQ(p[0].find("長井一郎").size(), 1u);
@@ -78,16 +82,16 @@ TEST_F(BatchJob, SeveralPrescriptionsInOneJobInListOrder)
     EXPECT_EQ(wordAt(p[1], 1985, 4030 + 180), "ムコスタ錠22");
     EXPECT_EQ(wordAt(p[1], 1055, 4030 + 180), "");
     EXPECT_NE(p[1].lineAt(4030 + 180 * 3 + kMargin, 20).find("以 下 余 白"), std::string::npos);
-    // The file gone: its sheet stays empty.
-    EXPECT_TRUE(p[2].words.empty());
+    for (const auto& page : p)
+        EXPECT_FALSE(page.words.empty());
     // One drug line: no page number, the end-of-list rule in row 2.
-    EXPECT_EQ(p[3].find("一条三郎").size(), 1u);
-    EXPECT_EQ(pageNumberOn(p[3]), "");
-    EXPECT_NE(p[3].lineAt(4030 + 180 * 2 + kMargin, 20).find("以 下 余 白"), std::string::npos);
+    EXPECT_EQ(p[2].find("一条三郎").size(), 1u);
+    EXPECT_EQ(pageNumberOn(p[2]), "");
+    EXPECT_NE(p[2].lineAt(4030 + 180 * 2 + kMargin, 20).find("以 下 余 白"), std::string::npos);
     // The header alone: no page number, no drug row, no rule.
-    EXPECT_EQ(p[4].find("空野四郎").size(), 1u);
-    EXPECT_EQ(pageNumberOn(p[4]), "");
-    EXPECT_EQ(p[4].textIn(1900 + kMargin, 4100 + kMargin, 7500 + kMargin, 8000 + kMargin), "");
+    EXPECT_EQ(p[3].find("空野四郎").size(), 1u);
+    EXPECT_EQ(pageNumberOn(p[3]), "");
+    EXPECT_EQ(p[3].textIn(1900 + kMargin, 4100 + kMargin, 7500 + kMargin, 8000 + kMargin), "");
 
     // The end of the run: no row selected, the list as it was, FORM8 back for the user.
     EXPECT_TRUE(selectedRows().empty());
@@ -476,6 +480,14 @@ TEST(BatchIncompleteText, BothKindsInOneMessage)
               "次の処方箋はファイルの一部が読めないため、読めた内容だけを印刷しました。　　　\r\n\r\n"
               "2024_06_04_cut.palv\r\n\r\n印刷した処方箋の内容を確認して下さい。\r\n\r\n"
               "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n2024_06_05_big.palv");
+}
+
+TEST(BatchIncompleteText, GoneNamedAfterTheOthers)
+{
+    EXPECT_EQ(batchIncompleteText({}, {"2024_06_05_big.palv"}, {"2024_06_04_消田.palv", "2024_06_03_x.palv"}),
+              "次の処方箋はファイルが壊れているため、印刷しませんでした。　　　\r\n\r\n2024_06_05_big.palv\r\n\r\n"
+              "次の処方箋はファイルが見つからないため、印刷しませんでした。　　　\r\n\r\n"
+              "2024_06_04_消田.palv\r\n2024_06_03_x.palv");
 }
 
 TEST(BatchIncompleteText, NamesTheFirstTwentyAndCountsTheRest)
