@@ -247,6 +247,7 @@ bool writeStoredSet(const std::string& path, const StoredSet& set, SetMove move)
     std::vector<rt::TempFile> temps;
     for (size_t i = 0; i < targets.size(); ++i) {
         temps.emplace_back(targets[i], ownPrefix());
+        temps.back().keepModeOf(targets[i]);   // an overwrite leaves the file as shared as it was
         temps.back().write(bytes[i]);
         record.temps[i] = rt::fileNameOf(temps.back().path());
     }
