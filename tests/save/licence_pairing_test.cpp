@@ -140,5 +140,28 @@ TEST_F(LicencePairing, ADeletedDoctorsLicenceGoesWithHim)
     }
 }
 
+// Another terminal deleted the last doctor and added one: his number has no licence record yet.
+// The next reset pairs the new doctor with none, not with the licence the deleted one had.
+TEST_F(LicencePairing, ADoctorWithoutARecordTakesNoEarlierLicence)
+{
+    rt::writeListFile("DEF_DATA/HOKENNI", {"山田　太郎", "鈴木　花子", "佐藤　一郎"});
+    writeBytes("DEF_DATA/MAYAKU_BB", licenceRecord("山田　太郎", "第１号") + licenceRecord("鈴木　花子", "第２号") +
+                                         licenceRecord("佐藤　一郎", "第３号"));
+    MAINFORM_START();
+    h.pick(*M.COMBO7, 3);
+    h.runQueue();
+    ASSERT_EQ(M.EDIT48->text(), "第３号");
+
+    rt::writeListFile("DEF_DATA/HOKENNI", {"山田　太郎", "鈴木　花子", "高橋　三郎"});
+    writeBytes("DEF_DATA/MAYAKU_BB", licenceRecord("山田　太郎", "第１号") + licenceRecord("鈴木　花子", "第２号"));
+    MAINFORM_START();
+    for (const auto& [pick, licence] : {std::pair{3, ""}, std::pair{2, "第２号"}}) {
+        h.pick(*M.COMBO7, pick);
+        h.runQueue();
+        EXPECT_EQ(M.EDIT48->text(), licence) << M.COMBO7->itemText(pick);
+    }
+    ASSERT_EQ(M.COMBO7->itemText(3), "高橋　三郎");
+}
+
 } // namespace
 } // namespace palvex::test
