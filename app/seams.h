@@ -26,6 +26,9 @@ struct TimeOfDay {
     int hours = 0, minutes = 0, seconds = 0;
 };
 TimeOfDay timeOfDay();
+// The save found the name it built free and goes on to claim it (the program does nothing
+// here; a test lines two terminals up at this point).
+void nameFoundFree(const std::string& path);
 
 // The open-file dialog over `owner`: the chosen file's full path, or the one-character text
 // ESC ("\x1b") when nothing was chosen.

@@ -239,8 +239,8 @@ void BUTTON22_ON()
     unloadForm4();
     M.MAINFORM->setEnabled(true);
     raiseMainform();
-    M.MAINFORM->minimise();
-    openReadme();
+    if (openReadme())
+        M.MAINFORM->minimise();
 }
 
 // The form has no close box; should the desktop close it all the same, the main window must

@@ -21,6 +21,9 @@ const Events CS{"CHANGE", "SETFOCUS"};
 const Events MARKS{"KILLFOCUS", "CLICK"};
 
 constexpr unsigned ML = S_MULTILINE;
+// A box that selects its whole text on entry and takes Enter as the end of the entry: Enter
+// keeps the text it selected.
+constexpr unsigned ENTRY = S_MULTILINE | S_ENTERENDS;
 constexpr unsigned LABEL = S_MULTILINE | S_CENTRED;
 
 const FontDef MINCHO10{"ＭＳ 明朝", 10};
@@ -114,11 +117,11 @@ rt::FormDef mainformDef()
     series(c, "EDIT", 11, 7, edit("", 156, 66, 36, 42, ML, CSK), 36, 0);
     series(c, "EDIT", 19, 8, edit("", 582, 36, 36, 30, ML, CSK), 36, 0);
     c.push_back(label("EDIT30", 54, 108, 102, 18));
-    c.push_back(edit("EDIT31", 156, 108, 288, 18, ML, CSK));
+    c.push_back(edit("EDIT31", 156, 108, 288, 18, ENTRY, CSK));
     c.push_back(back(label("EDIT32", 54, 144, 102, 30), {251, 224, 252}));
-    c.push_back(fore(with(edit("EDIT33", 156, 144, 288, 30, ML, CSK), {"ＭＳ Ｐゴシック", 14, true}), rt::colour::blue));
+    c.push_back(fore(with(edit("EDIT33", 156, 144, 288, 30, ENTRY, CSK), {"ＭＳ Ｐゴシック", 14, true}), rt::colour::blue));
     c.push_back(back(label("EDIT34", 54, 198, 102, 24), {253, 233, 210}));
-    c.push_back(edit("EDIT35", 156, 198, 54, 24, ML, CSK));
+    c.push_back(edit("EDIT35", 156, 198, 54, 24, ENTRY, CSK));
     c.push_back(label("EDIT36", 54, 174, 102, 24, LABEL | S_NOWRAP));
     c.push_back(label("EDIT37", 54, 222, 102, 54));
     series(c, "EDIT", 38, 2, label("", 396, 228, 48, 23, S_NONE), 0, 24);
@@ -126,9 +129,9 @@ rt::FormDef mainformDef()
     c.push_back(label("EDIT41", 456, 132, 126, 48));
     c.push_back(edit("EDIT42", 582, 132, 288, 48, ML | S_VSCROLL, CSK));
     c.push_back(label("EDIT43", 456, 180, 126, 24, S_NONE));
-    c.push_back(edit("EDIT44", 582, 180, 288, 24, ML | S_NOWRAP, CSK));
+    c.push_back(edit("EDIT44", 582, 180, 288, 24, ENTRY | S_NOWRAP, CSK));
     c.push_back(back(label("EDIT45", 456, 204, 126, 24, S_NONE), {253, 233, 210}));
-    c.push_back(edit("EDIT48", 582, 228, 288, 24, ML | S_NOWRAP, CSK));
+    c.push_back(edit("EDIT48", 582, 228, 288, 24, ENTRY | S_NOWRAP, CSK));
     c.push_back(back(label("EDIT49", 18, 282, 135, 25), {204, 249, 155}));
     c.push_back(label("EDIT51", 816, 66, 54, 18));
     c.push_back(combo("COMBO1", 156, 174, 72, 294));
@@ -139,7 +142,7 @@ rt::FormDef mainformDef()
     series(c, "CHECK", 3, 2, check("", 162, 252), 78, 0);
     c.push_back(hidden(check("CHECK5", 486, 288, 12, 12, NONE)));
     c.push_back(check("CHECK6", 330, 258));
-    c.push_back(edit("EDIT50", 156, 282, 141, 25, ML, CSK));
+    c.push_back(edit("EDIT50", 156, 282, 141, 25, ENTRY, CSK));
     c.push_back(combo("COMBO5", 582, 108, 288, 510));
     c.push_back(label("EDIT54", 300, 198, 72, 24));
     c.push_back(combo("COMBO6", 372, 198, 72, 246));
@@ -147,7 +150,7 @@ rt::FormDef mainformDef()
     c.push_back(label("EDIT46", 882, 42, 120, 30));
     series(c, "BUTTON", 1, 4, button("", 882, 78, 120, 24), 0, 30);
     series(c, "BUTTON", 7, 4, button("", 882, 198, 120, 24), 0, 30);
-    c.push_back(hidden(edit("EDIT58", 84, 72, 54, 21, ML, CSK)));
+    c.push_back(hidden(edit("EDIT58", 84, 72, 54, 21, ENTRY, CSK)));
     c.push_back(edit("EDIT59", 726, 282, 144, 25, ML, CSK));
     c.push_back(button("BUTTON15", 882, 318, 120, 24));
     c.push_back(check("CHECK7", 882, 354));
@@ -166,7 +169,7 @@ rt::FormDef mainformDef()
     c.push_back(button("BUTTON21", 300, 282, 17, 24));
     c.push_back(button("BUTTON25", 756, 948, 114, 22));
     c.push_back(label("EDIT70", 54, 126, 102, 18));
-    c.push_back(edit("EDIT71", 156, 126, 288, 18, ML, CSK));
+    c.push_back(edit("EDIT71", 156, 126, 288, 18, ENTRY, CSK));
     series(c, "RADIO", 1, 2, ctl(Kind::Radio, "", 948, 762, 12, 12, S_NONE, ON), -54, 0);
     c.push_back(button("BUTTON26", 138, 888, 168, 54));
     c.push_back(button("BUTTON30", 882, 504, 120, 48));
@@ -208,7 +211,7 @@ rt::FormDef mainformDef()
     c.push_back(label("EDIT171", 120, 312, 66, 43));
     c.push_back(markColumn("LIST15", 120));
     // Dispensing dates: year 48 wide, month and day 30 wide.
-    const ControlDef date = with(edit("", 0, 0, 30, 21, ML, CSK), GOTHIC13);
+    const ControlDef date = with(edit("", 0, 0, 30, 21, ENTRY, CSK), GOTHIC13);
     auto dateBox = [&](const char* n, int x, int y, int w) {
         ControlDef d = date;
         d.name = n; d.x = x; d.y = y; d.w = w;

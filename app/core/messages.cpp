@@ -24,12 +24,14 @@ void tellCantAccessChoose(rt::Form* owner) { cantAccess("もう一度選択し�
 
 void tellCantAccessRun(rt::Form* owner) { cantAccess("もう一度実行して下さい。", owner); }
 
-void openReadme()
+bool openReadme()
 {
     // The current folder is the program folder, where the layout put readme.txt.
     const std::string readme = (std::filesystem::current_path() / "readme.txt").string();
-    if (!rt::shellOpen(readme))
-        tellCannotOpen("readme.txt");
+    if (rt::shellOpen(readme))
+        return true;
+    tellCannotOpen("readme.txt");
+    return false;
 }
 
 void tellCannotOpen(const std::string& fileName, rt::Form* owner)

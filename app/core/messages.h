@@ -27,8 +27,9 @@ inline const std::string BLANK_LINE_TEXT = "空欄の行があります。行間
 // True (after the message) when `lines` has such a blank line.
 bool refuseBlankLine(const std::vector<std::string>& lines, rt::Form* owner = nullptr);
 
-// Opens the program folder's readme.txt on the desktop; says so when it cannot.
-void openReadme();
+// Opens the program folder's readme.txt on the desktop; says so when it cannot. Whether it
+// was opened.
+bool openReadme();
 // "<file> を開けませんでした。": the desktop could not open the file (no opener, or it failed).
 void tellCannotOpen(const std::string& fileName, rt::Form* owner = nullptr);
 

@@ -53,8 +53,9 @@ void BUTTON72_ON()
     if (rt::Form* about = rt::findForm("FORM4"); about && !about->closed())
         about->close();
     M.MAINFORM->setEnabled(true);
-    M.MAINFORM->minimise();
-    openReadme();
+    // Out of the viewer's way only once there is one: after the message the window stays.
+    if (openReadme())
+        M.MAINFORM->minimise();
 }
 
 void EDIT64_SETFOCUS()

@@ -38,7 +38,7 @@ rt::FormDef form7Def()
 
     rt::ControlDef label = edit("EDIT95", 60, 48, 190, 34, rt::S_MULTILINE | rt::S_CENTRED);
     label.enabled = false;
-    rt::ControlDef name = edit("EDIT96", 254, 48, 516, 34, rt::S_MULTILINE);
+    rt::ControlDef name = edit("EDIT96", 254, 48, 516, 34, rt::S_MULTILINE | rt::S_ENTERENDS);
     name.events = {"CHANGE", "SETFOCUS", "KILLFOCUS"};
     rt::ControlDef lines = edit("EDIT98", 60, 90, 710, 738, rt::S_MULTILINE | rt::S_VSCROLL);
     lines.events = {"SETFOCUS"};

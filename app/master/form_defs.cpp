@@ -42,7 +42,7 @@ rt::FormDef form2Def()
     using rt::Kind;
     rt::FormDef f = masterForm("FORM2", "DEFAULT", 360, 716);
     f.controls = {
-        control("EDIT55", Kind::Edit, 18, 48, 318, 28, {"CHANGE", "SETFOCUS"}, rt::S_MULTILINE),
+        control("EDIT55", Kind::Edit, 18, 48, 318, 28, {"CHANGE", "SETFOCUS"}, rt::S_MULTILINE | rt::S_ENTERENDS),
         control("BUTTON6", Kind::Button, 18, 78, 318, 32, {"ON"}),
         control("LIST1", Kind::List, 18, 114, 318, 240, {"CLICK", "DBLCLICK"}),
         control("BUTTON13", Kind::Button, 18, 360, 156, 42, {"ON"}),
@@ -87,8 +87,8 @@ rt::FormDef form14Def()
     f.controls = {
         control("LIST14", Kind::List, 20, 74, 726, 196, {"CLICK"}),
         name,
-        control("EDIT168", Kind::Edit, 266, 36, 284, 32, {"CHANGE", "SETFOCUS"}, rt::S_MULTILINE),
-        control("EDIT170", Kind::Edit, 560, 36, 186, 32, {"CHANGE", "SETFOCUS"}, rt::S_MULTILINE),
+        control("EDIT168", Kind::Edit, 266, 36, 284, 32, {"CHANGE", "SETFOCUS"}, rt::S_MULTILINE | rt::S_ENTERENDS),
+        control("EDIT170", Kind::Edit, 560, 36, 186, 32, {"CHANGE", "SETFOCUS"}, rt::S_MULTILINE | rt::S_ENTERENDS),
         control("BUTTON148", Kind::Button, 20, 276, 726, 36, {"ON"}),
         control("BUTTON146", Kind::Button, 20, 376, 220, 46, {"ON"}),
         control("BUTTON147", Kind::Button, 526, 376, 220, 46, {"ON"}),

@@ -20,6 +20,8 @@ TimeOfDay timeOfDay()
     return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+void nameFoundFree(const std::string&) {}
+
 std::string openFileDialog(const OpenFileRequest& request, rt::Form* owner)
 {
     // "a(*.x);b(*.*)" as Qt writes filters: "a(*.x);;b(*.*)".

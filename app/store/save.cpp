@@ -148,8 +148,10 @@ std::optional<Destination> chooseStoredPath(const std::string& stem, bool taken)
 {
     const std::string built = storedPath(stem + ".palv");
     rt::pause(20);
-    if (!taken && !listedClash(listEntries(), built) && !rt::fileExists(built))
+    if (!taken && !listedClash(listEntries(), built) && !rt::fileExists(built)) {
+        seam::nameFoundFree(built);
         return Destination{built, SetMove::New};
+    }
     for (;;) {
         SHOW_FORM11();
         switch (M.SAVE_CHOICE) {

@@ -21,6 +21,8 @@ enum Style : unsigned {
     S_NOSCROLL = 1u << 7,   // list without a scroll bar
     S_GROUP = 1u << 8,      // radio: the first of a new group (the radios after it, up to the next, are exclusive)
     S_NOTABSTOP = 1u << 9,  // Tab passes it by; a click still focuses it
+    S_ENTERENDS = 1u << 10, // multi-line edit that Enter ends: its line break goes in after a
+                            // selection, never over it (other keys still replace the selection)
 };
 
 struct Rgb {

@@ -236,6 +236,7 @@ void ControlImpl::buildEdit(const ControlDef& d, QWidget* parent)
         label_ = !d.enabled;
         labelText_ = d.text;
         e->setWrapping(!(d.style & S_NOWRAP));
+        e->setEnterEnds(d.style & S_ENTERENDS);
         e->setPlainText(toQt(d.text));
         QObject::connect(e->document(), &QTextDocument::contentsChange, watch_.get(), [this](int pos, int, int added) {
             changePos_ = pos;

@@ -47,6 +47,12 @@ bool plainBackspace(const QKeyEvent* e)
     return e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
 }
 
+bool typedEnter(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -231,6 +237,10 @@ void EditBox::keyPressEvent(QKeyEvent* e)
             c.setPosition(c.block().position() + start, QTextCursor::KeepAnchor);
             setTextCursor(c);   // Backspace then takes the selection
         }
+    }
+    if (enterEnds_ && typedEnter(e) && !isReadOnly() && c.hasSelection()) {
+        c.setPosition(c.selectionEnd());
+        setTextCursor(c);   // the line break then goes in behind the text
     }
     QPlainTextEdit::keyPressEvent(e);
 }

@@ -44,6 +44,9 @@ public:
     explicit EditBox(QWidget* parent);
 
     void setWrapping(bool on);
+    // Enter ends the entry: with text selected (as a box that selects all on entry has it),
+    // the line break goes in at the end of the selection and the text stays.
+    void setEnterEnds(bool on) { enterEnds_ = on; }
     // Shows the text from its first line and first column.
     void showFromStart();
 
@@ -85,6 +88,7 @@ private:
     int rowsFittingAtEnd();
 
     bool wrapping_ = true;
+    bool enterEnds_ = false;
     int depth_ = 0;
     bool changed_ = false;
     Composition composition_;

@@ -21,6 +21,9 @@ using TimeOfDay = seam::TimeOfDay;
 // The local time of day that names a second file.
 void setSaveClock(std::function<TimeOfDay()> clock);
 
+// Runs where a save found the name it built free, before it claims it.
+void setNameFoundFree(std::function<void(const std::string& path)> hook);
+
 // The open-file dialog's answer: the chosen path, or ESC ("\x1b").
 void setOpenFileDialog(std::function<std::string(const OpenFileRequest&)> dialog);
 

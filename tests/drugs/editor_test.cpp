@@ -164,6 +164,14 @@ TEST_F(DrugEditor, EnterInTheNameBoxTrimsTheNameAndMovesOn)
     h.runQueue();
     EXPECT_EQ(name.text(), "整腸剤");
     EXPECT_TRUE(editor.control("EDIT98").hasFocus());
+    // Back into the name, selected as it comes, and Enter alone: the name stays.
+    h.focus(name);
+    h.runQueue();
+    ASSERT_EQ(name.selLength(), 3);
+    h.key(name, Qt::Key_Return);
+    h.runQueue();
+    EXPECT_EQ(name.text(), "整腸剤");
+    EXPECT_TRUE(editor.control("EDIT98").hasFocus());
 }
 
 TEST_F(DrugEditor, BackStoresNothingAndShowsTheMenuAsItWas)

@@ -330,6 +330,53 @@ TEST_F(Header, PatientFieldsEndTheirEntryWithEnter)
     }
 }
 
+// Every box that selects its whole text on entry and takes Enter as the end of the entry:
+// Enter as the first key keeps the text it selected and moves on; a key typed instead still
+// replaces it. Enter inside the text still joins the halves (above).
+TEST_F(Header, EnterOverTheSelectedTextKeepsIt)
+{
+    const struct {
+        rt::Control* Module::*box;
+        const char* text;
+        const char* focus;
+        bool typeOver;   // also: "x" typed first replaces the text (boxes that test nothing)
+    } cases[] = {
+        {&Module::EDIT31, "A-0123", "EDIT71", true},
+        {&Module::EDIT71, "ﾔﾏﾀﾞ ﾀﾛｳ", "EDIT33", true},
+        {&Module::EDIT33, "山田　太郎", "EDIT35", true},
+        {&Module::EDIT35, "４２", "MAINFORM", true},
+        {&Module::EDIT50, "令和06年05月01日", "MAINFORM", false},
+        {&Module::EDIT58, "4", "MAINFORM", false},
+        {&Module::EDIT44, "03-1234-5678", "MAINFORM", true},
+        {&Module::EDIT48, "第12345号", "MAINFORM", true},
+        {&Module::EDIT172, "2024", "EDIT173", true},
+        {&Module::EDIT186, "１５", "MAINFORM", true},
+        {&Module::EDIT187, "3", "MAINFORM", true},
+    };
+    for (const auto& c : cases) {
+        rt::Control* box = M.*c.box;
+        SCOPED_TRACE(box->name());
+        for (bool typed : {false, true}) {
+            if (typed && !c.typeOver)
+                continue;
+            box->setText(c.text);
+            focusBox(box);
+            ASSERT_EQ(box->selLength(), characters(c.text));
+            const int count = M.CHANGE_COUNT;
+            if (typed)
+                typeKeys(box->widget(), "x");
+            h.key(*box, Qt::Key_Return);
+            h.runQueue();
+            EXPECT_EQ(box->text(), typed ? std::string("x") : std::string(c.text));
+            EXPECT_EQ(focusName(), c.focus);
+            EXPECT_GE(M.CHANGE_COUNT, count + 1);
+            EXPECT_TRUE(h.dialogs.shown.empty());
+        }
+    }
+    // The issue date and the days kept give the last valid date.
+    EXPECT_EQ(M.EDIT59->text(), "令和06年05月04日");
+}
+
 TEST_F(Header, PastedLinesCannotShiftTheStoredLines)
 {
     const int count = M.CHANGE_COUNT;

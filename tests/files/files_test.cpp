@@ -312,6 +312,19 @@ TEST_F(FilesTest, LockBelongsToItsOpenerAlone)
     EXPECT_EQ(errorOf([&] { rt::readPathFile(p); }), 0);
 }
 
+// How many of this process's descriptors have the file `f` open.
+static int opensOf(const struct stat& f)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+        struct stat s {};
+        if (::stat(e.path().c_str(), &s) == 0 && s.st_ino == f.st_ino && s.st_dev == f.st_dev)
+            ++n;
+    }
+    return n;
+}
+
 // A list rewritten beside its name and renamed over it while another waits for its hold: the
 // waiter ends up holding the new file, so a third opener still waits for it; and a write cut
 // off before the rename leaves the old list as it was.
@@ -327,11 +340,23 @@ TEST_F(FilesTest, TheWholeFileHoldFollowsAListRenamedOverItsName)
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         letGo = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the second waits on the old file
+    // The second has the old file open (as the first has) and waits for its hold there.
+    struct stat old {};
+    ASSERT_EQ(::stat(p.c_str(), &old), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (opensOf(old) < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(opensOf(old), 2) << "the second never opened the old file";
     rt::writeListFile(p, {"内科", "外科", "小児科"});
+    struct stat renamed {};
+    ASSERT_EQ(::stat(p.c_str(), &renamed), 0);
+    ASSERT_NE(renamed.st_ino, old.st_ino);
     first.reset();
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // It let the old file go and holds the one under the name now.
+    EXPECT_EQ(opensOf(old), 0);
+    EXPECT_EQ(opensOf(renamed), 1);
     {
         const rt::FileLock third(p);
         EXPECT_TRUE(letGo);

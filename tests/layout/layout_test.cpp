@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
+#include <vector>
 
 #include "app/core/about_form.h"
 #include "app/core/module.h"
@@ -24,16 +25,24 @@ protected:
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 
-    // Both readme buttons, the main window's and FORM4's, pressed in turn.
-    void pressBothReadmeButtons()
+    // Both readme buttons, the main window's and FORM4's, pressed in turn; after each, whether
+    // the main window was minimised (it is shown again before the next).
+    std::vector<bool> pressBothReadmeButtons()
     {
+        std::vector<bool> minimised;
+        M.MAINFORM->restore();
         h.click(*M.BUTTON72);
         h.runQueue();
+        minimised.push_back(M.MAINFORM->minimised());
+        M.MAINFORM->restore();
         h.click(*M.BUTTON25);
         h.runQueue();
-        ASSERT_NE(aboutForm(), nullptr);
-        h.click(aboutForm()->control("BUTTON22"));
+        EXPECT_NE(aboutForm(), nullptr);
+        if (aboutForm())
+            h.click(aboutForm()->control("BUTTON22"));
         h.runQueue();
+        minimised.push_back(M.MAINFORM->minimised());
+        return minimised;
     }
 };
 
@@ -63,7 +72,7 @@ TEST_F(ProgramFolder, BothReadmeButtonsOpenTheLaidOutFile)
     layOut();
     runStart();
     rt::test::FakeOpener opener(0);
-    pressBothReadmeButtons();
+    EXPECT_EQ(pressBothReadmeButtons(), (std::vector<bool>{true, true})) << "the viewer is left in front";
 
     EXPECT_TRUE(h.dialogs.shown.empty());
     const std::string readme = QFileInfo(QString::fromStdString(folder() + "/readme.txt")).canonicalFilePath().toStdString();
@@ -74,7 +83,7 @@ TEST_F(ProgramFolder, BothReadmeButtonsOpenTheLaidOutFile)
 }
 
 // An opener that is not there, or that finds no program for the file (xdg-open exits 4): both
-// buttons say so, with the same box.
+// buttons say so, with the same box, and the main window stays on the screen.
 TEST_F(ProgramFolder, BothReadmeButtonsSayWhenTheDesktopCannotOpenIt)
 {
     layOut();
@@ -85,7 +94,7 @@ TEST_F(ProgramFolder, BothReadmeButtonsSayWhenTheDesktopCannotOpenIt)
         rt::test::FakeOpener opener(code);
         h.answer(rt::IDOK);
         h.answer(rt::IDOK);
-        pressBothReadmeButtons();
+        EXPECT_EQ(pressBothReadmeButtons(), (std::vector<bool>{false, false}));
 
         ASSERT_EQ(h.dialogs.shown.size(), 2u);
         for (const auto& box : h.dialogs.shown) {

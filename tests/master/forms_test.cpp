@@ -307,6 +307,19 @@ TEST_F(LicenceFormTest, EnterMovesBetweenTheTwoBoxes)
     h.runQueue();
     EXPECT_EQ(c("EDIT168").text(), "12");
     EXPECT_TRUE(c("EDIT170").hasFocus());
+    // Back and forth with Enter alone, each box's text selected as it comes: both stay.
+    c("EDIT170").setText("令和08年03月31日");
+    h.focus(c("EDIT168"));
+    h.runQueue();
+    for (const char* box : {"EDIT168", "EDIT170"}) {
+        ASSERT_TRUE(c(box).hasFocus()) << box;
+        ASSERT_GT(c(box).selLength(), 0) << box;
+        h.key(c(box), Qt::Key_Return);
+        h.runQueue();
+    }
+    EXPECT_EQ(c("EDIT168").text(), "12");
+    EXPECT_EQ(c("EDIT170").text(), "令和08年03月31日");
+    EXPECT_TRUE(c("EDIT168").hasFocus());
 }
 
 // A doctor list or a licence file that could not be read costs no licence number: the file is

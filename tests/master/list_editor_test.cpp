@@ -541,6 +541,14 @@ TEST_F(ListEditorTest, EnterInTheNameBoxMovesToRegisterWithoutRegistering)
     EXPECT_EQ(c("EDIT55").text(), "内科");
     EXPECT_TRUE(c("BUTTON6").hasFocus());
     EXPECT_FALSE(rt::fileExists("DEF_DATA/SINRYOU"));
+    // Back into the box, its name selected, and Enter alone: the name stays.
+    h.focus(c("EDIT55"));
+    h.runQueue();
+    ASSERT_EQ(c("EDIT55").selLength(), 2);
+    h.key(c("EDIT55"), Qt::Key_Return);
+    h.runQueue();
+    EXPECT_EQ(c("EDIT55").text(), "内科");
+    EXPECT_TRUE(c("BUTTON6").hasFocus());
 }
 
 TEST_F(ListEditorTest, CautionBeforeTheEditorOpens)

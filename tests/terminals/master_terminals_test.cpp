@@ -103,7 +103,7 @@ protected:
 
 // ---- DEFAULT ON / OFF ---------------------------------------------------------------------
 
-TEST_F(MasterTerminals, OtherDeletesTheFirstDepartmentAndMovesTheDefault)
+TEST_F(MasterTerminals, ChildOtherDeletesTheFirstDepartmentAndMovesTheDefault)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of DefaultButtonsActOnThePickedDepartment";
@@ -134,7 +134,7 @@ TEST_F(MasterTerminals, DefaultButtonsActOnThePickedDepartment)
         GTEST_SKIP();
     rt::writeListFile(data("SINRYOU"), kFive);
     rt::writeDefaultIndex(data("SINRYOU_DF"), -1);
-    startOther(kA, "MasterTerminals.OtherDeletesTheFirstDepartmentAndMovesTheDefault");
+    startOther(kA, "MasterTerminals.ChildOtherDeletesTheFirstDepartmentAndMovesTheDefault");
     ASSERT_TRUE(waitFor("a-open"));
     openList(*M.BUTTON4);
     ASSERT_EQ(c2("LIST1").count(), 5);
@@ -161,7 +161,7 @@ TEST_F(MasterTerminals, DefaultButtonsActOnThePickedDepartment)
 
 // ---- Licences ----------------------------------------------------------------------------------
 
-TEST_F(MasterTerminals, OtherDeletesYamadaThenRegistersLicences)
+TEST_F(MasterTerminals, ChildOtherDeletesYamadaThenRegistersLicences)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of LicencesStayWithTheirDoctorsAndOkKeepsOthersWork";
@@ -194,7 +194,7 @@ TEST_F(MasterTerminals, LicencesStayWithTheirDoctorsAndOkKeepsOthersWork)
         GTEST_SKIP();
     rt::writeListFile(data("HOKENNI"), {"山田", "鈴木", "佐藤"});
     writeLicences({{"山田", "第１１１号"}, {"鈴木", "第２２２号"}, {"佐藤", "第３３３号"}});
-    startOther(kA, "MasterTerminals.OtherDeletesYamadaThenRegistersLicences");
+    startOther(kA, "MasterTerminals.ChildOtherDeletesYamadaThenRegistersLicences");
 
     // A deletes 山田 while FORM14 here still shows him: his licence went with him.
     openLicences();
@@ -248,7 +248,7 @@ TEST_F(MasterTerminals, LicencesStayWithTheirDoctorsAndOkKeepsOthersWork)
 
 // ---- A list write cut off --------------------------------------------------------------------
 
-TEST_F(MasterTerminals, OtherIsKilledWhileItWritesTheList)
+TEST_F(MasterTerminals, ChildOtherIsKilledWhileItWritesTheList)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of AListWriteCutOffLeavesTheListWhole";
@@ -272,7 +272,7 @@ TEST_F(MasterTerminals, AListWriteCutOffLeavesTheListWhole)
     if (isOtherTerminal())
         GTEST_SKIP();
     rt::writeListFile(data("SINRYOU"), kFive);
-    startOther(kA, "MasterTerminals.OtherIsKilledWhileItWritesTheList");
+    startOther(kA, "MasterTerminals.ChildOtherIsKilledWhileItWritesTheList");
     ASSERT_TRUE(waitFor("a-writing"));
     killOther();
     EXPECT_EQ(rt::readFileBytes(data("SINRYOU")), rt::itemLinesBytes({{"内科"}, {"外科"}, {"小児科"}, {"眼科"}, {"耳鼻科"}}));

@@ -7,19 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "app/core/module.h"
 #include "app/store/store.h"
 #include "app/store/stored_file.h"
+#include "runtime/files/folder.h"
 #include "runtime/files/text_file.h"
+#include "tests/appsupport/seams.h"
 #include "tests/terminals/terminal_fixture.h"
 
 namespace palvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::system_clock;
 
 const Terminal kA{"PCA", "佐藤_PCA"};
 const Terminal kB{"PCB", "鈴木_PCB"};
@@ -51,24 +53,24 @@ protected:
         return text;
     }
 
-    // Fills the form, meets the other terminal and presses 保存 at the moment agreed (B names
-    // it), taking 別のファイルとして保存 should FORM11 come. Whether FORM11 came.
+    // Fills the form and presses 保存. The two saves meet where each has found the name
+    // free, before either claims it: both go on to claim it, and one must find it taken then.
+    // Whether FORM11 came.
     bool storeAtOnce(const std::string& who, const std::string& status, int round)
     {
         M.EDIT33->setText(patient(round));
         M.EDIT50->setText("令和06年06月03日");
         M.EDIT53->setText(drugs(who, round));
-        long long at = 0;
-        if (isOtherTerminal()) {
-            raise("a-ready-" + round2(round));
-            at = std::stoll(awaitSignal("go-" + round2(round)));
-        } else {
-            awaitSignal("a-ready-" + round2(round));
-            at = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count() + 300;
-            rt::writeFileBytes(signalFile("go-" + round2(round)) + ".part", std::to_string(at));
-            fs::rename(signalFile("go-" + round2(round)) + ".part", signalFile("go-" + round2(round)));
-        }
-        std::this_thread::sleep_until(Clock::time_point(std::chrono::milliseconds(at)));
+        const std::string mine = std::string(isOtherTerminal() ? "a" : "b") + "-free-" + round2(round);
+        const std::string theirs = std::string(isOtherTerminal() ? "b" : "a") + "-free-" + round2(round);
+        bool met = false;
+        setNameFoundFree([&](const std::string& path) {
+            if (rt::fileNameOf(path) != "2024_06_03_" + patient(round) + ".palv")
+                return;   // the second file of the one told
+            rt::writeFileBytes(signalFile(mine) + ".part", who);
+            fs::rename(signalFile(mine) + ".part", signalFile(mine));
+            met = !awaitSignal(theirs).empty();
+        });
 
         formsShown.clear();
         h.dialogs.shown.clear();
@@ -77,6 +79,8 @@ protected:
         BUTTON16_ON();
         h.runQueue();
         presses.clear();
+        setNameFoundFree({});
+        EXPECT_TRUE(met) << "the two saves did not both find the name free";
         // Stored either way: the form is cleared for the next prescription.
         EXPECT_EQ(M.CHANGE_COUNT, 0);
         EXPECT_EQ(M.EDIT33->text(), "");
@@ -99,7 +103,7 @@ protected:
     }
 };
 
-TEST_F(SameName, TerminalAStoresEachRound)
+TEST_F(SameName, ChildTerminalAStoresEachRound)
 {
     if (!isOtherTerminal())
         GTEST_SKIP() << "runs only as terminal A of BothPrescriptionsAreKeptEveryRound";
@@ -114,7 +118,7 @@ TEST_F(SameName, BothPrescriptionsAreKeptEveryRound)
 {
     if (isOtherTerminal())
         GTEST_SKIP();
-    startOther(kA, "SameName.TerminalAStoresEachRound");
+    startOther(kA, "SameName.ChildTerminalAStoresEachRound");
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool bTold = storeAtOnce("Ｂ", "BUTTON144", round);

@@ -13,6 +13,7 @@ namespace {
 
 struct State {
     std::function<TimeOfDay()> clock;
+    std::function<void(const std::string&)> nameFoundFree;
     std::function<std::string(const OpenFileRequest&)> openFileDialog;
     FolderDialog folderDialog;
     std::function<void()> purgeStarter;
@@ -32,6 +33,11 @@ State& st()
 void setSaveClock(std::function<TimeOfDay()> clock)
 {
     st().clock = std::move(clock);
+}
+
+void setNameFoundFree(std::function<void(const std::string&)> hook)
+{
+    st().nameFoundFree = std::move(hook);
 }
 
 void setOpenFileDialog(std::function<std::string(const OpenFileRequest&)> dialog)
@@ -70,6 +76,12 @@ TimeOfDay timeOfDay()
     std::tm local{};
     localtime_r(&t, &local);
     return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+void nameFoundFree(const std::string& path)
+{
+    if (st().nameFoundFree)
+        st().nameFoundFree(path);
 }
 
 std::string openFileDialog(const OpenFileRequest& request, rt::Form*)
