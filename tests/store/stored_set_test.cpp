@@ -107,13 +107,14 @@ protected:
         fs::create_directories(root / "SYO_DATA" / "TUIK_DATA");
     }
 
-    // Every entry of SYO_DATA and TUIK_DATA with its bytes ("-> target" for a link).
+    // Every entry of SYO_DATA and TUIK_DATA with its bytes ("-> target" for a link), but the
+    // file the saves' moves are held by.
     std::map<std::string, std::string> folders() const
     {
         std::map<std::string, std::string> all;
         for (const char* sub : {"SYO_DATA", "SYO_DATA/TUIK_DATA"})
             for (const auto& e : fs::directory_iterator(root / sub)) {
-                if (e.is_directory() && !e.is_symlink())
+                if ((e.is_directory() && !e.is_symlink()) || e.path().filename() == ".palv-moves.lck")
                     continue;
                 const std::string key = std::string(sub) + "/" + e.path().filename().string();
                 all[key] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : bytesOf(e.path());
