@@ -91,8 +91,10 @@ struct PlannedStep {
     bool isMove = true;
     std::string temp, target;   // full paths
     FileIdentity identity;
-    long long offset = 0;
-    std::string bytes;
+    bool inPlace = false;       // others write records of the file in place
+    int recordLength = 0;       // a put's record
+    long long record = 0;
+    std::string bytes, old;     // a put's new record and the one it replaces ("" for none)
 };
 
 struct Plan {
@@ -170,9 +172,11 @@ std::string planText(const std::string& folder, const Plan& plan)
     text += std::to_string(plan.steps.size()) + "\n";
     for (const PlannedStep& s : plan.steps) {
         if (s.isMove)
-            text += "M\n" + relativeTo(folder, s.temp) + "\n" + relativeTo(folder, s.target) + "\n" + identityText(s.identity) + "\n";
+            text += "M\n" + relativeTo(folder, s.temp) + "\n" + relativeTo(folder, s.target) + "\n" +
+                    identityText(s.identity) + " " + (s.inPlace ? "1" : "0") + "\n";
         else
-            text += "P\n" + relativeTo(folder, s.target) + "\n" + std::to_string(s.offset) + " " + hexOf(s.bytes) + "\n";
+            text += "P\n" + relativeTo(folder, s.target) + "\n" + std::to_string(s.recordLength) + " " +
+                    std::to_string(s.record) + " " + hexOf(s.bytes) + " -" + hexOf(s.old) + "\n";
     }
     return text + "END\n";
 }
@@ -210,7 +214,7 @@ std::optional<Plan> parsePlan(const std::string& folder, std::string_view kind, 
     for (size_t i = 0; i < *steps; ++i) {
         const std::string* type = next();
         PlannedStep s;
-        if (!type || (*type != "M" && *type != "P") || (i == 0 && *type != "M")) return std::nullopt;
+        if (!type || (*type != "M" && *type != "P")) return std::nullopt;
         s.isMove = *type == "M";
         if (s.isMove) {
             const auto temp = path();
@@ -227,17 +231,27 @@ std::optional<Plan> parsePlan(const std::string& folder, std::string_view kind, 
         try {
             if (s.isMove) {
                 FileIdentity& id = s.identity;
+                int inPlace = 0;
                 char extra = 0;
-                if (std::sscanf(values->c_str(), "%llu %llu %lld %lld %llu %llu%c", &id.device, &id.inode, &id.birth,
-                                &id.modified, &id.size, &id.hash, &extra) != 6)
+                if (std::sscanf(values->c_str(), "%llu %llu %lld %lld %llu %llu %d%c", &id.device, &id.inode, &id.birth,
+                                &id.modified, &id.size, &id.hash, &inPlace, &extra) != 7)
                     return std::nullopt;
+                s.inPlace = inPlace == 1;
             } else {
-                const size_t space = values->find(' ');
-                if (space == std::string::npos || !all(std::string_view(*values).substr(0, space), isDigit, 18)) return std::nullopt;
-                s.offset = std::stoll(values->substr(0, space));
-                const auto bytes = bytesOfHex(std::string_view(*values).substr(space + 1));
-                if (!bytes) return std::nullopt;
+                char extra = 0;
+                if (std::sscanf(values->c_str(), "%d %lld %c", &s.recordLength, &s.record, &extra) != 3 ||
+                    s.recordLength < 1 || s.recordLength > 65536 || s.record < 1)
+                    return std::nullopt;
+                const size_t hexAt = values->find(' ', values->find(' ') + 1) + 1;
+                const size_t dash = values->find(" -", hexAt);
+                if (dash == std::string::npos) return std::nullopt;
+                const auto bytes = bytesOfHex(std::string_view(*values).substr(hexAt, dash - hexAt));
+                const auto old = bytesOfHex(std::string_view(*values).substr(dash + 2));
+                if (!bytes || !old || bytes->size() != size_t(s.recordLength) ||
+                    !(old->empty() || old->size() == size_t(s.recordLength)))
+                    return std::nullopt;
                 s.bytes = *bytes;
+                s.old = *old;
             }
         } catch (const std::exception&) {
             return std::nullopt;
@@ -245,6 +259,9 @@ std::optional<Plan> parsePlan(const std::string& folder, std::string_view kind, 
         plan.steps.push_back(std::move(s));
     }
     if (at + 1 != lines.size()) return std::nullopt;
+    bool moves = false;
+    for (const PlannedStep& s : plan.steps) moves = moves || s.isMove;
+    if (!moves) return std::nullopt;
     return plan;
 }
 
@@ -269,43 +286,67 @@ void removeTemp(const std::string& path)
     if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(path.c_str());
 }
 
-bool putInPlace(const std::string& target, long long offset, const std::string& bytes)
+// The record as the file holds it now; "" when it holds none in full.
+std::string recordNow(const std::string& target, int length, long long n)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        done += static_cast<size_t>(r);
+    try {
+        RecordFile file(target, RecordFile::Mode::Create, length);
+        return file.holdsRecord(n) ? file.read(n) : std::string();
+    } catch (const Error&) {
+        return {};
     }
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
-bool laterMoveWaiting(const Plan& plan, size_t i)
+// Written under the record's lock, as every other writer of the record writes it.
+bool putRecord(const std::string& target, int length, long long n, const std::string& bytes)
 {
-    for (size_t j = i + 1; j < plan.steps.size(); ++j)
-        if (plan.steps[j].isMove && present(plan.steps[j].temp)) return true;
-    return false;
+    try {
+        RecordFile file(target, RecordFile::Mode::Create, length);
+        file.write(n, bytes);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+const PlannedStep& firstMove(const Plan& plan)
+{
+    for (const PlannedStep& s : plan.steps)
+        if (s.isMove) return s;
+    throw std::logic_error("a set without a move");
+}
+
+// The set's first move is in when its name holds the file the set wrote. A file whose records
+// others write in place keeps its device, inode and birth, where the file system keeps a birth.
+bool moveIn(const PlannedStep& s)
+{
+    const std::optional<FileIdentity> now = identityOf(s.target);
+    if (!now) return false;
+    if (s.inPlace && s.identity.birth != 0)
+        return now->device == s.identity.device && now->inode == s.identity.inode && now->birth == s.identity.birth;
+    return *now == s.identity;
 }
 
 // Rolled forward when the first move's name holds the very file the set wrote, else undone.
 // True when nothing is left to do.
+// A record put before the first move is put back when undone (where it still holds what the
+// set put); a roll forward puts every record again: whoever changes these files settles the
+// set first, under the same holds.
 bool settlePlan(const Plan& plan)
 {
-    const PlannedStep& first = plan.steps.front();
-    if (identityOf(first.target) != first.identity) {
-        for (const PlannedStep& s : plan.steps)
-            if (s.isMove) removeTemp(s.temp);
-        return true;
+    if (!moveIn(firstMove(plan))) {
+        bool done = true;
+        for (const PlannedStep& s : plan.steps) {
+            if (s.isMove)
+                removeTemp(s.temp);
+            else if (!s.old.empty() && recordNow(s.target, s.recordLength, s.record) == s.bytes)
+                done = putRecord(s.target, s.recordLength, s.record, s.old) && done;
+        }
+        return done;
     }
-    for (size_t i = 0; i < plan.steps.size(); ++i) {
-        const PlannedStep& s = plan.steps[i];
+    for (const PlannedStep& s : plan.steps) {
         if (!s.isMove) {
-            if (laterMoveWaiting(plan, i) && !putInPlace(s.target, s.offset, s.bytes)) return false;
+            if (!putRecord(s.target, s.recordLength, s.record, s.bytes)) return false;
             continue;
         }
         struct stat st {};
@@ -463,7 +504,7 @@ FileSet::FileSet(std::string folder, std::string kind, std::vector<std::string> 
 {
 }
 
-void FileSet::move(const std::string& target, std::string_view bytes, bool onlyIfFree)
+void FileSet::move(const std::string& target, std::string_view bytes, bool onlyIfFree, bool inPlace)
 {
     Step s;
     s.temp.emplace(target, ownTempPrefix(kind_));
@@ -472,66 +513,81 @@ void FileSet::move(const std::string& target, std::string_view bytes, bool onlyI
     if (!id) throwFileError(EIO, s.temp->path());
     s.identity = *id;
     s.target = target;
-    s.onlyIfFree = onlyIfFree && steps_.empty();
+    s.inPlace = inPlace;
+    s.onlyIfFree = onlyIfFree;
     steps_.push_back(std::move(s));
 }
 
-void FileSet::put(const std::string& target, long long offset, std::string bytes)
+void FileSet::put(const std::string& target, int recordLength, long long record, std::string bytes)
 {
     Step s;
     s.target = target;
-    s.offset = offset;
+    s.recordLength = recordLength;
+    s.record = record;
     s.bytes = std::move(bytes);
+    s.bytes.resize(static_cast<size_t>(recordLength), '\0');
     steps_.push_back(std::move(s));
 }
 
 bool FileSet::run()
 {
-    if (steps_.empty() || !steps_.front().temp) throw std::logic_error("a set starts with a move");
     Plan plan;
     plan.locks = locks_;
-    for (const Step& s : steps_) {
+    bool moves = false;
+    for (Step& s : steps_) {
         PlannedStep p;
         p.isMove = s.temp.has_value();
+        if (s.onlyIfFree && moves) throw std::logic_error("only the first move waits for a free name");
+        moves = moves || p.isMove;
         p.temp = p.isMove ? s.temp->path() : std::string();
         p.target = s.target;
         p.identity = s.identity;
-        p.offset = s.offset;
+        p.inPlace = s.inPlace;
+        p.recordLength = s.recordLength;
+        p.record = s.record;
         p.bytes = s.bytes;
+        if (!p.isMove) p.old = recordNow(s.target, s.recordLength, s.record);
         if ((p.isMove && relativeTo(folder_, p.temp).empty()) || relativeTo(folder_, p.target).empty())
             throw Error(ERR_PATH, p.target + ": not in " + folder_);
         plan.steps.push_back(std::move(p));
     }
+    if (!moves) throw std::logic_error("a set without a move");
     for (const PlannedStep& p : plan.steps)
         if (p.isMove) syncFolderOf(p.temp);
     TempFile setFile(folder_ + "/", ownTempPrefix(kind_) + SET_MARK);
     setFile.write(planText(folder_, plan));
     syncFolder(folder_);
 
-    // Until the first move is in, a failure leaves what was there: the temporary files and
-    // the set file go with their owners.
-    Step& first = steps_.front();
-    if (first.onlyIfFree) {
-        if (!first.temp->moveInIfFree(first.target)) return false;
-    } else {
-        first.temp->replace(first.target);
-    }
+    const auto release = [&] {
+        for (Step& s : steps_)
+            if (s.temp) s.temp->release();
+    };
+    bool committed = false;
     try {
-        for (size_t i = 1; i < steps_.size(); ++i) {
+        for (size_t i = 0; i < steps_.size(); ++i) {
             Step& s = steps_[i];
-            if (s.temp)
+            if (!s.temp) {
+                if (!putRecord(s.target, s.recordLength, s.record, s.bytes)) throwFileError(EIO, s.target);
+            } else if (!committed && s.onlyIfFree) {
+                if (!s.temp->moveInIfFree(s.target)) {
+                    // Taken: what was put before goes back, and nothing of the set stays.
+                    release();
+                    if (!settlePlan(plan)) setFile.release();
+                    return false;
+                }
+            } else {
                 s.temp->replace(s.target);
-            else if (!putInPlace(s.target, s.offset, s.bytes))
-                throwFileError(errno ? errno : EIO, s.target);
+            }
+            committed = committed || s.temp.has_value();
         }
     } catch (...) {
         // The set file decides what becomes of the rest: now, or at the next settling.
-        for (Step& s : steps_)
-            if (s.temp) s.temp->release();
+        release();
         if (!settlePlan(plan)) {
             setFile.release();
             throw;
         }
+        if (!committed) throw;   // undone: what was there stays
     }
     // Everything is in: a folder that cannot be synced now does not undo that.
     syncFolders(folder_, plan);
@@ -587,7 +643,9 @@ void removeEndedTemps(const std::string& folderIn, std::string_view kind, const 
     const std::string folder = folderNoSlash(folderIn);
     const std::set<std::string> keep(kept.begin(), kept.end());
     for (const std::string& name : namesIn(folder)) {
-        const std::optional<TempOwner> owner = parseOwnTempName(name, kind);
+        const std::string ownKind = !kind.empty() ? std::string(kind) : name.front() == '.' ? name.substr(0, name.find('-')) : "";
+        if (ownKind.empty()) continue;
+        const std::optional<TempOwner> owner = parseOwnTempName(name, ownKind);
         const std::string path = folder + "/" + name;
         if (!owner || owner->setFile || keep.count(path) || !writerEnded(*owner)) continue;
         removeTemp(path);   // another terminal of this host may have taken it

@@ -55,17 +55,19 @@ class FileSet {
 public:
     FileSet(std::string folder, std::string kind, std::vector<std::string> locks);
 
-    // `bytes` written and synced beside `target` now; moved over it at its turn. With
-    // `onlyIfFree` (the first move only) it moves in only while nothing has that name.
-    void move(const std::string& target, std::string_view bytes, bool onlyIfFree = false);
-    // `bytes` written in place at `offset` of `target` at its turn (a fixed record that other
-    // terminals hold open); redone at a roll forward only while a later move is still waiting.
-    void put(const std::string& target, long long offset, std::string bytes);
+    // `bytes` written and synced beside `target` now; moved over it at its turn. The first move
+    // decides the set: once it is in, the set is in. With `onlyIfFree` (the first move only) it
+    // moves in only while nothing has that name. `inPlace`: other writers change records of the
+    // file in place (under their own holds), so its bytes may differ by the time it is settled.
+    void move(const std::string& target, std::string_view bytes, bool onlyIfFree = false, bool inPlace = false);
+    // Record `record` (from 1) of `target` written in place at its turn (a fixed record that
+    // other terminals hold open); one put before the first move is put back when the set is undone.
+    void put(const std::string& target, int recordLength, long long record, std::string bytes);
 
     // The set file written and synced, then the steps. False when the first move's name was
-    // taken: nothing moved and nothing of the set stays. A failure once the first move is in
-    // finishes the set now when it can, else leaves it to the next settling; it throws as well
-    // unless only the last folder syncs failed (the set is in).
+    // taken: nothing of the set stays. A failure before the first move is in leaves what was
+    // there and throws; after it, the set is finished now when it can be, else left to the next
+    // settling, and it throws. A folder that cannot be synced once all is in is no failure.
     bool run();
 
 private:
@@ -73,9 +75,10 @@ private:
         std::optional<TempFile> temp;
         std::string target;
         FileIdentity identity;
-        long long offset = 0;
+        bool onlyIfFree = false, inPlace = false;
+        int recordLength = 0;
+        long long record = 0;
         std::string bytes;   // a put's
-        bool onlyIfFree = false;
     };
     std::string folder_, kind_;
     std::vector<std::string> locks_;
@@ -84,12 +87,13 @@ private:
 
 // Settles the set files of `kind` in `folder` (any host's: a set is only ever found under its
 // locks when its writer is no longer at work, since the writer holds them from the set file's
-// writing to its removal). `held`: a lock the caller holds already. Returns the temporary names
-// (bare, relative to the folder) of sets kept for a later try: their obstacle is still there.
+// writing to its removal). `held`: a lock the caller holds already. Returns the temporary files
+// (full paths) of sets kept for a later try: their obstacle is still there.
 std::vector<std::string> settleSets(const std::string& folder, std::string_view kind, const std::string& held = {});
 
 // Removes this host's temporary files of `kind` in `folder` whose writer has ended, but not
-// those named in `kept`; a link among them as the link, a folder never.
+// those named in `kept` (full paths); a link among them as the link, a folder never. An empty
+// `kind`: every dot name's own, the name up to its first "-".
 void removeEndedTemps(const std::string& folder, std::string_view kind, const std::vector<std::string>& kept);
 
 } // namespace rt
