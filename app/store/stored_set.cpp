@@ -14,6 +14,8 @@
 #include "runtime/files/text_file.h"
 #include "runtime/text/text.h"
 
+#include <unistd.h>
+
 namespace palvex {
 
 namespace {
@@ -25,6 +27,7 @@ constexpr const char* KIND = ".palv";
 std::string storedFolder() { return dataPath("SYO_DATA\\"); }
 std::string companionFolder() { return dataPath("SYO_DATA\\TUIK_DATA\\"); }
 // Held by a save from its set file to the set file's removal, and by whoever settles a set.
+// Made for the hold and removed at its end.
 std::string movesLock() { return companionFolder() + ".palv-moves.lck"; }
 
 std::array<std::string, 5> targetsOf(const std::string& path)
@@ -71,6 +74,11 @@ bool writeStoredSet(const std::string& path, const StoredSet& set, SetMove move)
     for (size_t i = 0; i < targets.size(); ++i)
         files.move(targets[i], bytes[i], i == 0 && move == SetMove::New);
     const rt::FileLock hold(movesLock(), true);
+    // Removed while held, so that no file of it stays among the companions: a terminal waiting
+    // for it takes the next one made.
+    const struct Dropped {
+        ~Dropped() { ::unlink(movesLock().c_str()); }
+    } dropped;
     return files.run();
 }
 

@@ -614,15 +614,26 @@ std::vector<std::string> settleSets(const std::string& folderIn, std::string_vie
             continue;
         }
         std::vector<std::unique_ptr<FileLock>> holds;
+        std::vector<std::string> madeLocks;
         bool held_all = true;
         for (const std::string& lock : plan->locks) {
             if (lock == held) continue;
+            const bool made = lastName(lock).front() == '.';
             try {
-                holds.push_back(std::make_unique<FileLock>(lock, lastName(lock).front() == '.'));
+                holds.push_back(std::make_unique<FileLock>(lock, made));
+                if (made) madeLocks.push_back(lock);
             } catch (const Error& e) {
                 if (e.number() != ERR_PATH) held_all = false;   // a missing file holds nothing
             }
         }
+        // A file made only for the hold is removed while still held.
+        const struct Dropped {
+            const std::vector<std::string>& paths;
+            ~Dropped()
+            {
+                for (const std::string& p : paths) ::unlink(p.c_str());
+            }
+        } dropped{madeLocks};
         // Settled meanwhile by another terminal that held the locks first.
         if (held_all && !present(path)) continue;
         const bool done = held_all && settlePlan(*plan);

@@ -87,7 +87,8 @@ private:
 
 // Settles the set files of `kind` in `folder` (any host's: a set is only ever found under its
 // locks when its writer is no longer at work, since the writer holds them from the set file's
-// writing to its removal). `held`: a lock the caller holds already. Returns the temporary files
+// writing to its removal). A lock that is a dot name is a file made for the hold: created when
+// missing and removed while held. `held`: a lock the caller holds already. Returns the temporary files
 // (full paths) of sets kept for a later try: their obstacle is still there.
 std::vector<std::string> settleSets(const std::string& folder, std::string_view kind, const std::string& held = {});
 
