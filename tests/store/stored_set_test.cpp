@@ -528,3 +528,29 @@ TEST_F(StoredSetTest, AFailedFolderSyncAfterTheFiveMovesIsNoFailedSave)
     EXPECT_EQ(folders().size(), 5u);
     EXPECT_EQ(readStoredPrescription(stored()).at(46), "Rp1　処方");
 }
+
+// A set file of the earlier version names the prescription by its inode number alone, which
+// may be another file's by now: it is undone, never rolled forward. Its temporary files go,
+// and what stands under the prescription's names is left as it is.
+TEST_F(StoredSetTest, ASetOfTheEarlierVersionIsUndone)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string own = ".palv-" + rt::hostTag() + "-" + std::to_string(child) + "-";
+
+    writeStoredSet(stored(), setOf("Rp1　後の保存", false, "1"));
+    const auto later = folders();
+    struct stat st {};
+    ASSERT_EQ(::stat(stored().c_str(), &st), 0);
+    std::string record = "PALVEX SET 1\n" + std::to_string(st.st_ino) + "\n" + stem + ".palv\n" + own + "a.tmp\n";
+    for (const char* t : {"b", "c", "d", "e"}) {
+        record += own + t + ".tmp\n";
+        std::ofstream(root / "SYO_DATA/TUIK_DATA" / (own + t + ".tmp"), std::ios::binary) << "earlier " << t;
+    }
+    std::ofstream(root / "SYO_DATA" / (own + "set-1.tmp"), std::ios::binary) << record;
+
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), later);
+}
