@@ -225,7 +225,7 @@ TEST_F(StoredSetTest, DamagedSetFilesMoveNothing)
     std::string others;
     for (const char* t : {"b", "c", "d", "e"})
         others += own + t + ".tmp\n";
-    const std::vector<std::string> damaged = {
+    std::vector<std::string> damaged = {
         "",
         "PALVEX SET 1\n" + inode + "\n" + palv,                                           // cut short
         "PALVEX SET 1\n" + inode + "\n" + palv + own + "a.tmp\nwaiting.tmp\nwaiting.tmp\nwaiting.tmp\nwaiting.tmp\n",  // not ours
@@ -233,10 +233,27 @@ TEST_F(StoredSetTest, DamagedSetFilesMoveNothing)
         "PALVEX SET 1\n99999999999999999999999\n" + palv + own + "a.tmp\n" + others,      // no inode
         std::string(3000, '\xff') + std::string(4, '\0'),
     };
+    // The same in this version's record, whose prescription would count as in: the record whole
+    // but for one line. A companion's temporary file must be one of the save's dot names.
+    const std::optional<rt::FileIdentity> id = rt::identityOf(stored());
+    ASSERT_TRUE(id);
+    const std::string ident = std::to_string(id->device) + " " + std::to_string(id->inode) + " " + std::to_string(id->birth) +
+                              " " + std::to_string(id->modified) + " " + std::to_string(id->size) + " " +
+                              std::to_string(id->hash) + " 0\n";
+    const auto current = [&](const std::string& talvTemp, const std::string& talv, const std::string& end) {
+        return "PALVEX SET 2\n1\nTUIK_DATA/.palv-moves.lck\n2\nM\n" + own + "a.tmp\n" + palv + ident + "M\n" + talvTemp +
+               "\n" + talv + "\n" + ident + end;
+    };
+    const std::string talv = "TUIK_DATA/" + stem + ".talv";
+    damaged.push_back(current("TUIK_DATA/waiting.tmp", talv, "END\n"));                  // not ours
+    damaged.push_back(current("TUIK_DATA/../TUIK_DATA/" + own + "b.tmp", talv, "END\n")); // a path upwards
+    damaged.push_back(current("TUIK_DATA/" + own + "b.tmp", "/" + talv, "END\n"));       // a path from the root
+    damaged.push_back(current("TUIK_DATA/" + own + "b.tmp", talv, ""));                  // cut short
+    std::ofstream(root / "SYO_DATA/TUIK_DATA" / (own + "b.tmp"), std::ios::binary) << "waiting b";
     for (size_t i = 0; i < damaged.size(); ++i)
         std::ofstream(root / "SYO_DATA" / (own + "set-" + std::to_string(i) + ".tmp"), std::ios::binary) << damaged[i];
 
-    removeStaleSaveFiles();
+    removeStaleSaveFiles();   // b.tmp, an ended writer's, removed and not moved
     EXPECT_EQ(folders(), before);
 }
 
