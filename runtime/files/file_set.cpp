@@ -328,10 +328,9 @@ bool moveIn(const PlannedStep& s)
 }
 
 // Rolled forward when the first move's name holds the very file the set wrote, else undone.
-// True when nothing is left to do.
-// A record put before the first move is put back when undone (where it still holds what the
-// set put); a roll forward puts every record again: whoever changes these files settles the
-// set first, under the same holds.
+// Undone, a record put before the first move is put back (where it still holds what the set
+// put); rolled forward, every record is put again, since whoever changes these files settles
+// the set first, under the same holds. True when nothing is left to do.
 bool settlePlan(const Plan& plan)
 {
     if (!moveIn(firstMove(plan))) {
