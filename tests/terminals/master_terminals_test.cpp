@@ -31,12 +31,17 @@ namespace {
 int stopAtMove = 0;
 int movesSeen = 0;
 std::string stopSignal;
+std::string resumeSignal;   // given: go on a moment after it is raised, instead of waiting to be killed
 
 void stopHere()
 {
     std::ofstream(stopSignal).close();
-    for (;;)
-        ::pause();
+    if (resumeSignal.empty())
+        for (;;)
+            ::pause();
+    for (int i = 0; i < 6000 && !std::filesystem::exists(resumeSignal); ++i)
+        ::usleep(10000);
+    ::usleep(200000);   // the other terminal is waiting for the hold by now
 }
 
 template <typename F>
@@ -304,10 +309,14 @@ TEST_F(MasterTerminals, ChildDeletesARowAndStopsAtAMove)
     const bool doctors = std::string(std::getenv("PALVEX_DELETE_LIST")) == "HOKENNI";
     openList(doctors ? *M.BUTTON9 : *M.BUTTON4);
     h.answer(rt::IDYES);
+    if (std::getenv("PALVEX_RESUME_ON"))
+        resumeSignal = signalFile(std::getenv("PALVEX_RESUME_ON"));
     const int row = std::atoi(std::getenv("PALVEX_DELETE_ROW"));
     pick(c2("LIST1"), row);
     doubleClick(row);
-    ADD_FAILURE() << "the deletion ended without a stop";
+    if (resumeSignal.empty())
+        ADD_FAILURE() << "the deletion ended without a stop";
+    raise("a-deleted");
 }
 
 // Killed at each move of a doctor's deletion (his licence file, the list, the set's end) and of a
@@ -369,6 +378,35 @@ TEST_F(MasterTerminals, ADeletionKilledAtAnyMoveLeavesEveryDoctorHisLicence)
         for (const auto& e : std::filesystem::directory_iterator(root() + "DEF_DATA"))
             EXPECT_NE(e.path().filename().string().front(), '.') << e.path().filename();
     }
+}
+
+// The main window reads the doctors while another terminal's deletion of 医師二 stands between
+// its licence file's move and its list's: it reads both before the deletion or both after it.
+TEST_F(MasterTerminals, AReaderBetweenADeletionsMovesPairsEveryDoctorWithHisLicence)
+{
+    if (isOtherTerminal())
+        GTEST_SKIP();
+    std::vector<std::string> names;
+    for (const auto& [name, licence] : kDoctors)
+        names.push_back(name);
+    rt::writeListFile(data("HOKENNI"), names);
+    writeLicences(kDoctors);
+    ::setenv("PALVEX_STOP_AT_MOVE", "2", 1);
+    ::setenv("PALVEX_DELETE_LIST", "HOKENNI", 1);
+    ::setenv("PALVEX_DELETE_ROW", "1", 1);
+    ::setenv("PALVEX_RESUME_ON", "b-reading", 1);
+    startOther(kA, "MasterTerminals.ChildDeletesARowAndStopsAtAMove");
+    ::unsetenv("PALVEX_RESUME_ON");
+    ASSERT_TRUE(waitFor("a-stopped-2"));
+    raise("b-reading");
+    clinicDefaults();
+    std::map<std::string, std::string> licenceOf(kDoctors.begin(), kDoctors.end());
+    ASSERT_GT(M.COMBO7->count(), 1);
+    for (int k = 1; k < M.COMBO7->count(); ++k)
+        EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[k], licenceOf[M.COMBO7->itemText(k)]) << M.COMBO7->itemText(k);
+    ASSERT_TRUE(waitFor("a-deleted"));
+    expectOtherPassed();
+    EXPECT_EQ(listed("HOKENNI").size(), 4u);
 }
 
 // ---- A list write cut off --------------------------------------------------------------------
