@@ -14,6 +14,7 @@
 #include "app/master/clinic_master.h"
 #include "app/master/clinic_reset.h"
 #include "app/master/drug_sets.h"
+#include "app/master/master_sets.h"
 #include "app/print/batch_selection.h"
 #include "app/print/single_print.h"
 #include "app/store/browser.h"
@@ -62,6 +63,7 @@ void runMainProgram()
     rt::statement(SINGLE_INSTANCE_CHECK);
     rt::statement(SETTLE_USER_KEY);
     rt::statement(removeStaleSaveFiles);
+    rt::statement(removeStaleMasterFiles);
     MAIN_LOOP();
 }
 

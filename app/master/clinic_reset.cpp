@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "app/core/mainform_paint.h"
 #include "app/core/mainform_start.h"
@@ -9,6 +10,7 @@
 #include "app/master/clinic_defaults.h"
 #include "app/master/clinic_lists.h"
 #include "app/master/licence_file.h"
+#include "app/master/master_sets.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/record_file.h"
@@ -73,8 +75,21 @@ std::string clinicDefaults()
                 {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, false);
     std::string defaultText;
     loadList(DEPT_LIST, M.COMBO5, defaultText);
-    loadList(DOCTOR_LIST, M.COMBO7, defaultText);
-    loadLicences(defaultText);
+    {
+        // The doctors and their licences read as one: a doctor's deletion holds the list from
+        // its first move to its last; what a crash left of one is settled first.
+        const std::string doctors = listTables(DOCTOR_LIST).listPath;
+        settleListSets(doctors);
+        std::optional<rt::FileLock> hold;
+        try {
+            if (rt::fileExists(doctors))
+                hold.emplace(doctors);
+        } catch (const rt::Error&) {
+            // held elsewhere too long: read as it stands
+        }
+        loadList(DOCTOR_LIST, M.COMBO7, defaultText);
+        loadLicences(defaultText);
+    }
     std::string days;
     resetStatement([&] { days = readValidityDays(); });
     M.EDIT58->setText(days);

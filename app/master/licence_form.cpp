@@ -13,6 +13,7 @@
 #include "app/master/clinic_lists.h"
 #include "app/master/clinic_master.h"
 #include "app/master/licence_file.h"
+#include "app/master/master_sets.h"
 #include "app/master/master_forms.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
@@ -193,6 +194,7 @@ void FORM14_START()
         // The doctor list read again holding it and the licence file, as a doctor's deletion
         // holds both for its change: the two are read as one.
         const std::string doctorPath = listTables(DOCTOR_LIST).listPath;
+        settleListSets(doctorPath);   // what a killed deletion left
         std::unique_ptr<rt::FileLock> doctors;
         if (rt::fileExists(doctorPath))
             doctors = std::make_unique<rt::FileLock>(doctorPath);

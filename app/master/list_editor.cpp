@@ -15,11 +15,15 @@
 #include "app/master/clinic_master.h"
 #include "app/master/licence_file.h"
 #include "app/master/master_forms.h"
+#include "app/master/master_sets.h"
+#include "runtime/files/file_set.h"
+#include "runtime/files/file_error.h"
 #include "runtime/files/folder.h"
 #include "runtime/error.h"
 #include "runtime/files/list_file.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
+#include "runtime/files/text_file.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "runtime/paint/picture.h"
@@ -239,12 +243,55 @@ struct Edit {
     std::optional<std::vector<std::string>> lines;  // the list to write; nullopt: it stays
     std::optional<int> defaultIndex;                // the default to write, before the list
     std::function<void()> licences;                 // the doctors' licence records moved along
+    std::optional<int> removedDoctor;               // a doctor deleted: his licence record goes
 };
 using ListChange = std::function<Edit(std::vector<std::string>& lines)>;
 
+// The licence file without doctor n's record, the later ones moved up; nothing when the file
+// or the record is not there. Read under the licence file's hold.
+std::optional<std::string> licencesWithout(int n)
+{
+    const std::string path = licencePath();
+    if (n < 1 || !rt::fileExists(path))
+        return std::nullopt;
+    rt::refuseRewriteOfUnread(path);
+    std::string bytes = rt::readFileBytes(path);
+    const size_t at = size_t(n - 1) * LICENCE_RECORD_LENGTH;
+    if (at >= bytes.size())
+        return std::nullopt;
+    bytes.erase(at, LICENCE_RECORD_LENGTH);
+    return bytes;
+}
+
+std::string defaultRecord(int index)
+{
+    std::string record = rt::freshRecord(rt::DEFAULT_INDEX_FILE.recordLength);
+    rt::putField(record, {0, rt::DEFAULT_INDEX_FILE.fieldWidth}, std::to_string(index));
+    return record;
+}
+
+// A deletion as one set: the default, then the licence file (whose move decides the set, else
+// the list's), the list last, while the list (and the licence file) are held. A crash leaves
+// the old files or the new ones, settled at the next start or by the list's next holder.
+void writeListSet(const ListTables& t, const Edit& e, const std::optional<std::string>& licences)
+{
+    rt::refuseRewriteOfUnread(t.listPath);
+    std::vector<std::string> locks{t.listPath};
+    if (licences)
+        locks.push_back(licencePath());
+    rt::FileSet set(dataPath("DEF_DATA\\"), "." + rt::fileNameOf(t.listPath), locks);
+    if (e.defaultIndex)
+        set.put(t.defaultPath, rt::DEFAULT_INDEX_FILE.recordLength, 1, defaultRecord(*e.defaultIndex));
+    if (licences)
+        set.move(licencePath(), *licences, false, true);
+    set.move(t.listPath, rt::listFileBytes(*e.lines));
+    set.run();
+}
+
 // Reads the list file again and writes what `change` makes of it, holding the file so that no
-// other terminal's change comes between the read and the write: the default first, then the
-// licence records, the list last. A failure is told, naming its file, after the hold is let go.
+// other terminal's change comes between the read and the write (a crash's leftovers settled
+// first): a deletion as one set (writeListSet); otherwise the default first, then the licence
+// records, the list last. A failure is told, naming its file, after the hold is let go.
 Change changeListFile(bool createMissing, const ListChange& change)
 {
     const ListTables t = current();
@@ -255,6 +302,7 @@ Change changeListFile(bool createMissing, const ListChange& change)
     std::exception_ptr error;
     try {
         rt::FileLock hold(t.listPath, createMissing);
+        settleListSets(t.listPath, true);
         std::optional<std::vector<std::string>> lines;
         if (!rt::skipError([&] { lines = readListLines(t); }))
             throw rt::Error(rt::ERR_NOT_REWRITTEN, t.listPath);   // not rewritten from a failed read
@@ -262,6 +310,17 @@ Change changeListFile(bool createMissing, const ListChange& change)
             result = Change::Missing;
         } else if (const Edit e = change(*lines); e.refused != Change::Written) {
             result = e.refused;
+        } else if (e.lines && (e.defaultIndex || e.removedDoctor)) {
+            std::optional<rt::FileLock> licenceHold;
+            std::optional<std::string> licences;
+            if (e.removedDoctor && rt::fileExists(licencePath())) {
+                failing = licencePath();
+                licenceHold.emplace(licencePath());   // after the list, as FORM14 takes them
+                licences = licencesWithout(*e.removedDoctor);
+            }
+            failing = t.listPath;
+            writeListSet(t, e, licences);
+            result = Change::Written;
         } else {
             if (e.defaultIndex) {
                 failing = t.defaultPath;
@@ -466,7 +525,7 @@ void deleteRow()
         e.lines = kept;
         e.defaultIndex = NO_DEFAULT;
         if (M.FORM2_MODE == DOCTOR_LIST && gone > 0)   // his licence goes with him
-            e.licences = [p] { removeLicenceRecord(p); };
+            e.removedDoctor = p;
         return e;
     });
     if (done == Change::Gone) {

@@ -20,12 +20,17 @@ std::optional<std::vector<std::string>> readListFile(const std::string& path, bo
     return items;
 }
 
-void writeListFile(const std::string& path, const std::vector<std::string>& items)
+std::string listFileBytes(const std::vector<std::string>& items)
 {
     std::vector<std::vector<std::string>> rows;
     for (const auto& item : items) rows.push_back({item});
     if (rows.empty()) rows.push_back({""});
-    writeFileBytesReplacing(path, itemLinesBytes(rows));
+    return itemLinesBytes(rows);
+}
+
+void writeListFile(const std::string& path, const std::vector<std::string>& items)
+{
+    writeFileBytesReplacing(path, listFileBytes(items));
 }
 
 std::string listDefaultPath(const std::string& listPath) { return listPath + "_DF"; }

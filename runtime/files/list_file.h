@@ -17,6 +17,8 @@ std::optional<std::vector<std::string>> readListFile(const std::string& path, bo
 // Rewrites the list whole, written beside it and renamed over it; an empty list is stored as
 // one line holding "".
 void writeListFile(const std::string& path, const std::vector<std::string>& items);
+// The bytes writeListFile writes.
+std::string listFileBytes(const std::vector<std::string>& items);
 
 // The companion default file of a list file: its path followed by "_DF".
 std::string listDefaultPath(const std::string& listPath);

@@ -1,5 +1,7 @@
 #include "runtime/files/text_file.h"
 
+#include "runtime/files/file_set.h"
+
 #include "runtime/files/file_error.h"
 #include "runtime/files/folder.h"
 #include "runtime/files/replace.h"
@@ -209,7 +211,8 @@ void writeItemLines(const std::string& path, const std::vector<std::vector<std::
 void writeFileBytesReplacing(const std::string& path, std::string_view bytes)
 {
     refuseRewriteOfUnread(path);
-    writeFileReplacing(path, bytes, "." + fileNameOf(path) + "-");
+    // Named by its writer, so that the start removes what a killed one left.
+    writeFileReplacing(path, bytes, ownTempPrefix("." + fileNameOf(path)));
 }
 
 } // namespace rt

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runtime/error.h"
+#include "runtime/files/file_set.h"
 #include "runtime/text/text.h"
 #include "tests/xvfbsupport/xvfb_session.h"
 
@@ -437,41 +439,33 @@ TEST_F(EndToEnd, AFullDepartmentListRefusesAnAddInItsOwnBox)
     wm.waitForFinished();
 }
 
-// A save killed after its prescription went in leaves its companions waiting under temporary
-// names, with the set file that names them; the next start of the program moves them in.
-TEST_F(EndToEnd, AStartFinishesASaveThatAKillCutShort)
+// A save cut short after its prescription went in (a folder stood at a companion's name) leaves
+// its companions waiting under temporary names, with the set file that names them; once the
+// folder is gone, the next start of the program moves them in.
+TEST_F(EndToEnd, AStartFinishesASaveLeftHalfIn)
 {
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    char host[256] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    std::string own = std::string(".palv-") + host + "-";
-    for (size_t i = 6; i < own.size() - 1; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(own[i])) && own[i] != '-')
-            own[i] = '_';
-    own += std::to_string(gone) + "-";
-
     const QString stem = "2024_06_03_SAME01";
-    writeFile("SYO_DATA/" + stem + ".palv", "prescription\r\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(prog_.filePath("SYO_DATA/" + stem + ".palv").toLocal8Bit().constData(), &st), 0);
-    QByteArray record = "PALVEX SET 1\n" + QByteArray::number(qulonglong(st.st_ino)) + "\n" + stem.toUtf8() +
-                        ".palv\n" + QByteArray::fromStdString(own) + "0a.tmp\n";
+    const std::string syo = prog_.filePath("SYO_DATA").toStdString();
+    const std::string tuik = syo + "/TUIK_DATA";
+    const QString inTheWay = QString::fromStdString(tuik) + "/" + stem + ".talv";
+    ASSERT_TRUE(QDir().mkpath(inTheWay));
     const char* const exts[] = {"talv", "galv", "kalv", "salv"};
-    for (const char* ext : exts) {
-        const QByteArray temp = QByteArray::fromStdString(own) + "1" + ext + ".tmp";
-        writeFile("SYO_DATA/TUIK_DATA/" + QString::fromUtf8(temp), QByteArray("new ") + ext);
-        record += temp + "\n";
+    {
+        rt::FileSet set(syo, ".palv", {tuik + "/.palv-moves.lck"});
+        set.move(syo + "/" + stem.toStdString() + ".palv", "prescription\r\n");
+        for (const char* ext : exts)
+            set.move(tuik + "/" + stem.toStdString() + "." + ext, std::string("new ") + ext);
+        EXPECT_THROW(set.run(), rt::Error);
     }
-    writeFile("SYO_DATA/" + QString::fromStdString(own) + "set-0b.tmp", record);
+    ASSERT_TRUE(QDir().rmdir(inTheWay));
+    ASSERT_EQ(QDir(QString::fromStdString(tuik)).entryList(QDir::Files | QDir::Hidden).size(), 4);
 
     start("PALVEX");
     ASSERT_TRUE(mainWindowUp());
     const auto settled = [&] {
         return QDir(prog_.filePath("SYO_DATA/TUIK_DATA")).entryList(QDir::Files | QDir::Hidden).size() == 4 &&
-               QDir(prog_.filePath("SYO_DATA")).entryList(QDir::Files | QDir::Hidden).size() == 1;
+               QDir(prog_.filePath("SYO_DATA")).entryList(QDir::Files | QDir::Hidden).size() == 1 &&
+               QFileInfo(inTheWay).isFile();
     };
     EXPECT_TRUE(waitFor(settled, 10000));
     for (const char* ext : exts)

@@ -374,7 +374,8 @@ TEST_F(StoredFile, TemporarySaveFileNamesTheHostAndTheProcess)
     ::close(watch);
 
     ASSERT_EQ(created.size(), 1u);
-    const std::string prefix = ".palv-" + hostInFileName() + "-" + pid + "-";
+    // The pid, then the process's start and the boot it ran in.
+    const std::string prefix = ".palv-" + hostInFileName() + "-" + pid + "_";
     EXPECT_EQ(created[0].rfind(prefix, 0), 0u) << created[0];
     EXPECT_FALSE(fs::exists(folder / created[0]));
     for (const std::string& name : others)

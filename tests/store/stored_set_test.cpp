@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <iostream>
 #include <map>
+#include <sstream>
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "app/core/module.h"
 #include "app/store/stored_file.h"
+#include "runtime/files/file_set.h"
 #include "runtime/system/system.h"
 
 using namespace palvex;
@@ -27,10 +30,11 @@ namespace fs = std::filesystem;
 namespace {
 int killAtMove = 0;
 int movesSeen = 0;
+bool failSyncsAfterMoves = false;
 
 void beforeMove()
 {
-    if (killAtMove > 0 && ++movesSeen == killAtMove)
+    if (++movesSeen == killAtMove)
         ::raise(SIGKILL);
 }
 
@@ -57,6 +61,16 @@ extern "C" int link(const char* from, const char* to) noexcept
 {
     beforeMove();
     return real<int (*)(const char*, const char*)>("link")(from, to);
+}
+
+// Armed, a sync after the fifth move fails as a share's can.
+extern "C" int fsync(int fd) noexcept
+{
+    if (failSyncsAfterMoves && movesSeen >= 5) {
+        errno = EIO;
+        return -1;
+    }
+    return real<int (*)(int)>("fsync")(fd);
 }
 
 // After the last of the five moves: the first removal that follows.
@@ -107,13 +121,14 @@ protected:
         fs::create_directories(root / "SYO_DATA" / "TUIK_DATA");
     }
 
-    // Every entry of SYO_DATA and TUIK_DATA with its bytes ("-> target" for a link).
+    // Every entry of SYO_DATA and TUIK_DATA with its bytes ("-> target" for a link), but the
+    // file the saves' moves are held by.
     std::map<std::string, std::string> folders() const
     {
         std::map<std::string, std::string> all;
         for (const char* sub : {"SYO_DATA", "SYO_DATA/TUIK_DATA"})
             for (const auto& e : fs::directory_iterator(root / sub)) {
-                if (e.is_directory() && !e.is_symlink())
+                if ((e.is_directory() && !e.is_symlink()) || e.path().filename() == ".palv-moves.lck")
                     continue;
                 const std::string key = std::string(sub) + "/" + e.path().filename().string();
                 all[key] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : bytesOf(e.path());
@@ -127,6 +142,7 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             killAtMove = move;
+            movesSeen = 0;
             try {
                 writeStoredSet(path, set, how);
             } catch (...) {
@@ -209,7 +225,7 @@ TEST_F(StoredSetTest, DamagedSetFilesMoveNothing)
     std::string others;
     for (const char* t : {"b", "c", "d", "e"})
         others += own + t + ".tmp\n";
-    const std::vector<std::string> damaged = {
+    std::vector<std::string> damaged = {
         "",
         "PALVEX SET 1\n" + inode + "\n" + palv,                                           // cut short
         "PALVEX SET 1\n" + inode + "\n" + palv + own + "a.tmp\nwaiting.tmp\nwaiting.tmp\nwaiting.tmp\nwaiting.tmp\n",  // not ours
@@ -217,10 +233,27 @@ TEST_F(StoredSetTest, DamagedSetFilesMoveNothing)
         "PALVEX SET 1\n99999999999999999999999\n" + palv + own + "a.tmp\n" + others,      // no inode
         std::string(3000, '\xff') + std::string(4, '\0'),
     };
+    // The same in this version's record, whose prescription would count as in: the record whole
+    // but for one line. A companion's temporary file must be one of the save's dot names.
+    const std::optional<rt::FileIdentity> id = rt::identityOf(stored());
+    ASSERT_TRUE(id);
+    const std::string ident = std::to_string(id->device) + " " + std::to_string(id->inode) + " " + std::to_string(id->birth) +
+                              " " + std::to_string(id->modified) + " " + std::to_string(id->size) + " " +
+                              std::to_string(id->hash) + " 0\n";
+    const auto current = [&](const std::string& talvTemp, const std::string& talv, const std::string& end) {
+        return "PALVEX SET 2\n1\nTUIK_DATA/.palv-moves.lck\n2\nM\n" + own + "a.tmp\n" + palv + ident + "M\n" + talvTemp +
+               "\n" + talv + "\n" + ident + end;
+    };
+    const std::string talv = "TUIK_DATA/" + stem + ".talv";
+    damaged.push_back(current("TUIK_DATA/waiting.tmp", talv, "END\n"));                  // not ours
+    damaged.push_back(current("TUIK_DATA/../TUIK_DATA/" + own + "b.tmp", talv, "END\n")); // a path upwards
+    damaged.push_back(current("TUIK_DATA/" + own + "b.tmp", "/" + talv, "END\n"));       // a path from the root
+    damaged.push_back(current("TUIK_DATA/" + own + "b.tmp", talv, ""));                  // cut short
+    std::ofstream(root / "SYO_DATA/TUIK_DATA" / (own + "b.tmp"), std::ios::binary) << "waiting b";
     for (size_t i = 0; i < damaged.size(); ++i)
         std::ofstream(root / "SYO_DATA" / (own + "set-" + std::to_string(i) + ".tmp"), std::ios::binary) << damaged[i];
 
-    removeStaleSaveFiles();
+    removeStaleSaveFiles();   // b.tmp, an ended writer's, removed and not moved
     EXPECT_EQ(folders(), before);
 }
 
@@ -277,4 +310,264 @@ TEST_F(StoredSetTest, PlantedLinksChangeNothingOutsideTheDataRoot)
     EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
     EXPECT_EQ(bytesOf(victim), "outside");
     fs::remove_all(outside);
+}
+
+namespace {
+
+// A small ext4 volume of its own through a loop device, where the test may mount one.
+struct Ext4Volume {
+    fs::path image, mount;
+    bool mounted = false;
+    explicit Ext4Volume(const fs::path& base) : image(base.string() + ".img"), mount(base.string() + "_mnt")
+    {
+        if (::geteuid() != 0)
+            return;
+        fs::create_directories(mount);
+        std::ofstream(image, std::ios::binary).close();
+        fs::resize_file(image, 16 << 20);
+        const std::string made = "mkfs.ext4 -q -F '" + image.string() + "' >/dev/null 2>&1 && mount -o loop '" +
+                                 image.string() + "' '" + mount.string() + "' >/dev/null 2>&1";
+        mounted = std::system(made.c_str()) == 0;
+    }
+    ~Ext4Volume()
+    {
+        if (mounted)
+            std::system(("umount '" + mount.string() + "'").c_str());
+        std::error_code ec;
+        fs::remove(mount, ec);
+        fs::remove(image, ec);
+    }
+};
+
+// The name of the one set file left in SYO_DATA.
+fs::path setFileIn(const fs::path& folder)
+{
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find("-set-") != std::string::npos)
+            return e.path();
+    return {};
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(text.substr(from, nl - from));
+    return lines;
+}
+
+// The seam where the volume does not hand the number out again: the killed set's record of its
+// prescription is given the device and inode numbers that the name holds now.
+void handOverNumbers(const fs::path& setFile, const rt::FileIdentity& now)
+{
+    std::vector<std::string> lines = linesOf(bytesOf(setFile));
+    if (lines.size() > 7 && lines[0] == "PALVEX SET 2") {
+        std::istringstream fields(lines[7]);
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        f.at(0) = std::to_string(now.device);
+        f.at(1) = std::to_string(now.inode);
+        lines[7].clear();
+        for (const std::string& x : f)
+            lines[7] += (lines[7].empty() ? "" : " ") + x;
+    } else if (lines.size() > 1) {
+        lines[1] = std::to_string(now.inode);   // an earlier version's record: the number alone
+    }
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    std::ofstream(setFile, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The entries that are no temporary or set file.
+std::map<std::string, std::string> storedOnly(const std::map<std::string, std::string>& all)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, bytes] : all)
+        if (key.find("/.") == std::string::npos)
+            out[key] = bytes;
+    return out;
+}
+
+} // namespace
+
+// Killed after its prescription went in; another terminal then saves over it twice, and its
+// second temporary prescription takes the inode number the killed one had, as ext4 hands the
+// lowest free number out again. The start leaves the later save whole, 20 rounds. On a volume
+// of its own where the test may mount one; a round whose number was not reused (and every round
+// where no volume could be mounted) hands the killed record the number the name holds now.
+TEST_F(StoredSetTest, ACutSaveNeverRollsOverALaterSaveThatTookItsInodeNumber)
+{
+    Ext4Volume volume(fs::path(::testing::TempDir()) / ("palvex_ext4_" + std::to_string(::getpid())));
+    struct RootBack {
+        fs::path& root;
+        fs::path was;
+        ~RootBack() { root = was; M.DATA_ROOT = was.string() + "/"; }
+    } back{root, root};
+    if (volume.mounted) {
+        root = volume.mount;
+        M.DATA_ROOT = root.string() + "/";
+    } else {
+        std::cerr << "[   NOTE   ] no loop-mounted ext4 volume here (not root, or the mount refused): "
+                     "the recorded inode number is handed over in every round\n";
+    }
+    int reused = 0;
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(root / "SYO_DATA");
+        fs::create_directories(root / "SYO_DATA" / "TUIK_DATA");
+        ASSERT_TRUE(killedAt(2, stored(), setOf("Rp1　切れた保存", true, "2"), SetMove::New));
+        const std::optional<rt::FileIdentity> cut = rt::identityOf(stored());
+        ASSERT_TRUE(cut);
+        writeStoredSet(stored(), setOf("Rp1　他の端末の一回目", false, "1"));
+        writeStoredSet(stored(), setOf("Rp1　他の端末の二回目", false, "0"));
+        const auto later = storedOnly(folders());
+        ASSERT_EQ(later.size(), 5u);
+        const std::optional<rt::FileIdentity> now = rt::identityOf(stored());
+        ASSERT_TRUE(now);
+        if (now->device == cut->device && now->inode == cut->inode)
+            ++reused;
+        else
+            handOverNumbers(setFileIn(root / "SYO_DATA"), *now);
+
+        removeStaleSaveFiles();
+        EXPECT_EQ(folders(), later);
+    }
+    std::cerr << "[   NOTE   ] " << reused << " of 20 rounds reused the number on their own\n";
+    if (volume.mounted) {
+        EXPECT_GT(reused, 0) << "the ext4 volume never handed the number out again";
+    }
+}
+
+// A companion that cannot be moved in at the start (a folder at its name): the set and the
+// temporary files it names stay, through a second start as well; once the folder is gone the
+// next start finishes the set.
+TEST_F(StoredSetTest, ASetKeptForItsObstacleKeepsItsFilesAndIsFinishedOnceItIsGone)
+{
+    const StoredSet newSet = setOf("Rp1　新しい処方", false, "2");
+    writeStoredSet(stored(), newSet);
+    const auto wholeNew = folders();
+    fresh();
+    ASSERT_TRUE(killedAt(2, stored(), newSet, SetMove::New));
+    const fs::path talv = root / "SYO_DATA/TUIK_DATA" / (stem + ".talv");
+    fs::create_directory(talv);
+    const auto waiting = folders();
+    ASSERT_EQ(waiting.size(), 6u);   // the prescription, the set file, four temporary files
+
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), waiting);
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), waiting);
+
+    fs::remove(talv);
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), wholeNew);
+}
+
+// A writer is known by its pid, its start time and the boot it ran in: a set whose pid a running
+// process holds now is settled, and so are temporary files of another start or boot of a running
+// pid and those of a zombie; this process's own stay.
+TEST_F(StoredSetTest, WritersAreJudgedByBootAndStartTimeAndAZombieHasEnded)
+{
+    const StoredSet newSet = setOf("Rp1　新しい処方", false, "2");
+    writeStoredSet(stored(), newSet);
+    const auto wholeNew = folders();
+    fresh();
+    ASSERT_TRUE(killedAt(2, stored(), newSet, SetMove::New));
+
+    // The killed writer's names and record given this running process's pid.
+    const std::string host = ".palv-" + rt::hostTag() + "-";
+    const fs::path setFile = setFileIn(root / "SYO_DATA");
+    ASSERT_FALSE(setFile.empty());
+    const std::string setName = setFile.filename().string();
+    const std::string deadPid = setName.substr(host.size(), setName.find_first_not_of("0123456789", host.size()) - host.size());
+    const std::string from = host + deadPid, to = host + std::to_string(::getpid());
+    const auto retold = [&](std::string s) {
+        for (size_t at; (at = s.find(from)) != std::string::npos;)
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    std::vector<fs::path> killedNames;
+    for (const char* sub : {"SYO_DATA", "SYO_DATA/TUIK_DATA"})
+        for (const auto& e : fs::directory_iterator(root / sub))
+            if (e.path().filename().string().rfind(from, 0) == 0)
+                killedNames.push_back(e.path());
+    ASSERT_EQ(killedNames.size(), 5u);   // the set file and four temporary files
+    const std::string record = retold(bytesOf(setFile));
+    for (const fs::path& p : killedNames)
+        fs::rename(p, p.parent_path() / retold(p.filename().string()));
+    std::ofstream(root / "SYO_DATA" / retold(setName), std::ios::binary | std::ios::trunc) << record;
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), wholeNew);
+
+    // Temporary files alone.
+    const std::string self = rt::writerTag();   // pid_start_boot
+    const size_t u1 = self.find('_'), u2 = self.find('_', u1 + 1);
+    const std::string pid = self.substr(0, u1), start = self.substr(u1 + 1, u2 - u1 - 1), boot = self.substr(u2 + 1);
+    std::string otherBoot = boot.empty() ? "0" : boot;
+    otherBoot[0] = otherBoot[0] == '0' ? '1' : '0';
+    const pid_t zombie = ::fork();
+    if (zombie == 0) {
+        std::ofstream(root / "SYO_DATA" / (rt::ownTempPrefix(".palv") + "z.tmp"), std::ios::binary) << "zombie";
+        ::_exit(0);
+    }
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, zombie, &info, WEXITED | WNOWAIT), 0);   // ended, not reaped
+    const std::vector<std::string> ended = {
+        host + pid + "_" + std::to_string(std::stoull(start) + 1) + "_" + boot + "-a.tmp",
+        host + pid + "_" + start + "_" + otherBoot + "-b.tmp",
+    };
+    const std::string own = rt::ownTempPrefix(".palv") + "c.tmp";
+    for (const std::string& name : ended)
+        std::ofstream(root / "SYO_DATA/TUIK_DATA" / name, std::ios::binary) << "ended";
+    std::ofstream(root / "SYO_DATA/TUIK_DATA" / own, std::ios::binary) << "running";
+    auto expected = folders();
+    for (const std::string& name : ended)
+        expected.erase("SYO_DATA/TUIK_DATA/" + name);
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->second == "zombie" ? expected.erase(it) : std::next(it);
+    ASSERT_EQ(expected.size(), 6u);
+
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), expected);
+    ::waitpid(zombie, nullptr, 0);
+}
+
+// A save whose five files are in is done, though the folders' last sync fails.
+TEST_F(StoredSetTest, AFailedFolderSyncAfterTheFiveMovesIsNoFailedSave)
+{
+    movesSeen = 0;
+    failSyncsAfterMoves = true;
+    bool written = false;
+    EXPECT_NO_THROW(written = writeStoredSet(stored(), setOf("Rp1　処方", true, "1"), SetMove::New));
+    failSyncsAfterMoves = false;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(folders().size(), 5u);
+    EXPECT_EQ(readStoredPrescription(stored()).at(46), "Rp1　処方");
+}
+
+// A set file of the earlier version names the prescription by its inode number alone, which
+// may be another file's by now: it is undone, never rolled forward. Its temporary files go,
+// and what stands under the prescription's names is left as it is.
+TEST_F(StoredSetTest, ASetOfTheEarlierVersionIsUndone)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string own = ".palv-" + rt::hostTag() + "-" + std::to_string(child) + "-";
+
+    writeStoredSet(stored(), setOf("Rp1　後の保存", false, "1"));
+    const auto later = folders();
+    struct stat st {};
+    ASSERT_EQ(::stat(stored().c_str(), &st), 0);
+    std::string record = "PALVEX SET 1\n" + std::to_string(st.st_ino) + "\n" + stem + ".palv\n" + own + "a.tmp\n";
+    for (const char* t : {"b", "c", "d", "e"}) {
+        record += own + t + ".tmp\n";
+        std::ofstream(root / "SYO_DATA/TUIK_DATA" / (own + t + ".tmp"), std::ios::binary) << "earlier " << t;
+    }
+    std::ofstream(root / "SYO_DATA" / (own + "set-1.tmp"), std::ios::binary) << record;
+
+    removeStaleSaveFiles();
+    EXPECT_EQ(folders(), later);
 }

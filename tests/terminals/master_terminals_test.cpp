@@ -5,11 +5,18 @@
 #include <QListWidget>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 #include "app/core/module.h"
 #include "app/master/clinic_master.h"
+#include "app/master/clinic_reset.h"
+#include "app/master/master_sets.h"
 #include "runtime/files/list_file.h"
 #include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
@@ -17,6 +24,46 @@
 #include "runtime/text/text.h"
 #include "tests/support/seams.h"
 #include "tests/terminals/terminal_fixture.h"
+
+// The program's moves of files in DEF_DATA: a terminal armed to stop at its n-th (n past the
+// last: at the removal that follows them) tells the other terminal and waits there to be killed.
+namespace {
+int stopAtMove = 0;
+int movesSeen = 0;
+std::string stopSignal;
+std::string resumeSignal;   // given: go on a moment after it is raised, instead of waiting to be killed
+
+void stopHere()
+{
+    std::ofstream(stopSignal).close();
+    if (resumeSignal.empty())
+        for (;;)
+            ::pause();
+    for (int i = 0; i < 6000 && !std::filesystem::exists(resumeSignal); ++i)
+        ::usleep(10000);
+    ::usleep(200000);   // the other terminal is waiting for the hold by now
+}
+
+template <typename F>
+F real(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (stopAtMove > 0 && std::string(to).find("/DEF_DATA/") != std::string::npos && ++movesSeen == stopAtMove)
+        stopHere();
+    return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    if (stopAtMove > 0 && movesSeen == stopAtMove - 1 && std::string(path).find("-set-") != std::string::npos)
+        stopHere();
+    return real<int (*)(const char*)>("unlink")(path);
+}
 
 namespace palvex::test {
 namespace {
@@ -244,6 +291,122 @@ TEST_F(MasterTerminals, LicencesStayWithTheirDoctorsAndOkKeepsOthersWork)
     EXPECT_EQ(form14(), nullptr);
     EXPECT_EQ(licences(), (std::vector<std::string>{"第７７７号", "第９９９９号"}));
     expectOtherPassed();
+}
+
+// ---- A deletion killed at a move ---------------------------------------------------------------
+
+const std::vector<std::pair<std::string, std::string>> kDoctors = {
+    {"医師一", "第１１１号"}, {"医師二", "第２２２号"}, {"医師三", "第３３３号"}, {"医師四", "第４４４号"}, {"医師五", "第５５５号"}};
+
+// Deletes row `PALVEX_DELETE_ROW` of the list `PALVEX_DELETE_LIST` and stops at move
+// `PALVEX_STOP_AT_MOVE`, where the other terminal kills it.
+TEST_F(MasterTerminals, ChildDeletesARowAndStopsAtAMove)
+{
+    if (!isOtherTerminal())
+        GTEST_SKIP();
+    stopAtMove = std::atoi(std::getenv("PALVEX_STOP_AT_MOVE"));
+    stopSignal = signalFile(std::string("a-stopped-") + std::getenv("PALVEX_STOP_AT_MOVE"));
+    const bool doctors = std::string(std::getenv("PALVEX_DELETE_LIST")) == "HOKENNI";
+    openList(doctors ? *M.BUTTON9 : *M.BUTTON4);
+    h.answer(rt::IDYES);
+    if (std::getenv("PALVEX_RESUME_ON"))
+        resumeSignal = signalFile(std::getenv("PALVEX_RESUME_ON"));
+    const int row = std::atoi(std::getenv("PALVEX_DELETE_ROW"));
+    pick(c2("LIST1"), row);
+    doubleClick(row);
+    if (resumeSignal.empty())
+        ADD_FAILURE() << "the deletion ended without a stop";
+    raise("a-deleted");
+}
+
+// Killed at each move of a doctor's deletion (his licence file, the list, the set's end) and of a
+// department's: the main window here, before any start, pairs every doctor with his own licence,
+// and after a start the files are wholly old (the default kept) or wholly new, nothing left over.
+TEST_F(MasterTerminals, ADeletionKilledAtAnyMoveLeavesEveryDoctorHisLicence)
+{
+    if (isOtherTerminal())
+        GTEST_SKIP();
+    struct Case {
+        const char* list;
+        int stopAt;
+        bool done;
+    };
+    for (const Case c : {Case{"HOKENNI", 1, false}, Case{"HOKENNI", 2, true}, Case{"HOKENNI", 3, true},
+                         Case{"SINRYOU", 1, false}, Case{"SINRYOU", 2, true}}) {
+        SCOPED_TRACE(std::string(c.list) + ", stopped at move " + std::to_string(c.stopAt));
+        std::vector<std::string> names;
+        for (const auto& [name, licence] : kDoctors)
+            names.push_back(name);
+        rt::writeListFile(data("HOKENNI"), names);
+        writeLicences(kDoctors);
+        rt::writeListFile(data("SINRYOU"), kFive);
+        rt::writeDefaultIndex(data("HOKENNI_DF"), 2);
+        rt::writeDefaultIndex(data("SINRYOU_DF"), 2);
+        const std::string stop = std::to_string(c.stopAt) + c.list;
+        ::setenv("PALVEX_STOP_AT_MOVE", std::to_string(c.stopAt).c_str(), 1);
+        ::setenv("PALVEX_DELETE_LIST", c.list, 1);
+        ::setenv("PALVEX_DELETE_ROW", "1", 1);
+        std::filesystem::remove(signalFile("a-stopped-" + std::to_string(c.stopAt)));
+        startOther(kA, "MasterTerminals.ChildDeletesARowAndStopsAtAMove");
+        ASSERT_TRUE(waitFor("a-stopped-" + std::to_string(c.stopAt)));
+        killOther();
+
+        // This terminal's main window reads the doctors and their licences.
+        std::map<std::string, std::string> licenceOf(kDoctors.begin(), kDoctors.end());
+        clinicDefaults();
+        const bool doctorGone = c.done && std::string(c.list) == "HOKENNI";
+        ASSERT_EQ(M.COMBO7->count(), doctorGone ? 5 : 6);
+        for (int k = 1; k < M.COMBO7->count(); ++k)
+            EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[k], licenceOf[M.COMBO7->itemText(k)]) << M.COMBO7->itemText(k);
+
+        // A start: the files whole, old or new, and nothing of the set left.
+        removeStaleMasterFiles();
+        std::vector<std::string> expectedDoctors = names;
+        std::vector<std::string> expectedDepts = kFive;
+        if (doctorGone)
+            expectedDoctors.erase(expectedDoctors.begin() + 1);
+        else if (c.done)
+            expectedDepts.erase(expectedDepts.begin() + 1);
+        EXPECT_EQ(listed("HOKENNI"), expectedDoctors);
+        EXPECT_EQ(listed("SINRYOU"), expectedDepts);
+        std::vector<std::string> expectedLicences;
+        for (const std::string& name : expectedDoctors)
+            expectedLicences.push_back(licenceOf[name]);
+        EXPECT_EQ(licences(), expectedLicences);
+        EXPECT_EQ(defaultOf("HOKENNI"), doctorGone ? "-1" : "2");
+        EXPECT_EQ(defaultOf("SINRYOU"), c.done && !doctorGone ? "-1" : "2");
+        for (const auto& e : std::filesystem::directory_iterator(root() + "DEF_DATA"))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path().filename();
+    }
+}
+
+// The main window reads the doctors while another terminal's deletion of 医師二 stands between
+// its licence file's move and its list's: it reads both before the deletion or both after it.
+TEST_F(MasterTerminals, AReaderBetweenADeletionsMovesPairsEveryDoctorWithHisLicence)
+{
+    if (isOtherTerminal())
+        GTEST_SKIP();
+    std::vector<std::string> names;
+    for (const auto& [name, licence] : kDoctors)
+        names.push_back(name);
+    rt::writeListFile(data("HOKENNI"), names);
+    writeLicences(kDoctors);
+    ::setenv("PALVEX_STOP_AT_MOVE", "2", 1);
+    ::setenv("PALVEX_DELETE_LIST", "HOKENNI", 1);
+    ::setenv("PALVEX_DELETE_ROW", "1", 1);
+    ::setenv("PALVEX_RESUME_ON", "b-reading", 1);
+    startOther(kA, "MasterTerminals.ChildDeletesARowAndStopsAtAMove");
+    ::unsetenv("PALVEX_RESUME_ON");
+    ASSERT_TRUE(waitFor("a-stopped-2"));
+    raise("b-reading");
+    clinicDefaults();
+    std::map<std::string, std::string> licenceOf(kDoctors.begin(), kDoctors.end());
+    ASSERT_GT(M.COMBO7->count(), 1);
+    for (int k = 1; k < M.COMBO7->count(); ++k)
+        EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[k], licenceOf[M.COMBO7->itemText(k)]) << M.COMBO7->itemText(k);
+    ASSERT_TRUE(waitFor("a-deleted"));
+    expectOtherPassed();
+    EXPECT_EQ(listed("HOKENNI").size(), 4u);
 }
 
 // ---- A list write cut off --------------------------------------------------------------------
