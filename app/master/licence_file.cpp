@@ -17,20 +17,6 @@ std::string licenceNameRecord(const std::string& name)
     return record;
 }
 
-void removeLicenceRecord(int n)
-{
-    const std::string path = licencePath();
-    if (n < 1 || !rt::fileExists(path))
-        return;
-    const rt::FileLock hold(path);
-    std::string bytes = rt::readFileBytes(path);
-    const size_t at = size_t(n - 1) * LICENCE_RECORD_LENGTH;
-    if (at >= bytes.size())
-        return;
-    bytes.erase(at, LICENCE_RECORD_LENGTH);
-    rt::writeFileBytesReplacing(path, bytes);   // renamed in last, while still held
-}
-
 void emptyLicenceRecord(int n, const std::string& name)
 {
     const std::string path = licencePath();

@@ -22,8 +22,6 @@ std::string licenceNameRecord(const std::string& name);
 
 // The doctor list's changes carried into the licence file, so that every licence stays with its
 // doctor. The caller holds the doctor list. A missing licence file is left missing.
-// Doctor n deleted: his record goes, the later ones move up one.
-void removeLicenceRecord(int n);
 // Doctor n added: a record that his file may already hold (one a deleted doctor left) is emptied.
 void emptyLicenceRecord(int n, const std::string& name);
 
