@@ -10,6 +10,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <sys/prctl.h>
@@ -61,7 +62,7 @@ const char kProfile[] = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=
 
 const char kBusConfig[] = "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>%1</busconfig>";
 
 // Form positions of the boxes used (a point inside each).
 constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
@@ -69,6 +70,12 @@ constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 
 
 class InputMethod : public ::testing::Test {
 protected:
+    // Without fcitx5 the bus would start it on a call to its name: as a desktop's bus does with
+    // the service file of the fcitx5 package, here with a stand-in that marks that it was started
+    // and never answers.
+    virtual bool withFcitx() const { return true; }
+    QString startedMark() const { return home_.filePath("fcitx5-started"); }
+
     void SetUp() override
     {
         const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
@@ -102,10 +109,21 @@ protected:
         env_.insert("XDG_RUNTIME_DIR", home_.filePath("run"));
 
         // A bus of this test's own: the desktop's input method, if any, is not disturbed. It
-        // starts no services, so that nothing outlives it.
+        // starts no services but the short-lived stand-in, so that nothing outlives it.
+        QString services;
+        if (!withFcitx()) {
+            QDir(home_.path()).mkpath("services");
+            QFile service(home_.filePath("services/org.fcitx.Fcitx5.service"));
+            ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+            service.write(QString("[D-BUS Service]\nName=org.fcitx.Fcitx5\nExec=/bin/sh -c 'touch %1; sleep 20'\n")
+                              .arg(startedMark())
+                              .toUtf8());
+            service.close();
+            services = "<servicedir>" + home_.filePath("services") + "</servicedir>";
+        }
         QFile busConfig(home_.filePath("bus.conf"));
         ASSERT_TRUE(busConfig.open(QIODevice::WriteOnly));
-        busConfig.write(kBusConfig);
+        busConfig.write(QString(kBusConfig).arg(services).toUtf8());
         busConfig.close();
         dieWithParent(bus_);
         bus_.start("/usr/bin/dbus-daemon", {"--config-file=" + busConfig.fileName(), "--nofork", "--print-address=1",
@@ -114,6 +132,8 @@ protected:
         if (address.isEmpty())
             GTEST_SKIP() << "no input-method test here: the session bus did not start";
         env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
+        if (!withFcitx())
+            return;
 
         dieWithParent(fcitx_);
         fcitx_.setProcessEnvironment(env_);
@@ -189,12 +209,11 @@ protected:
             QThread::msleep(150);
         }
     }
-    // The patient's name typed in Japanese: the input method put on in the name box, 「やまだ」
-    // converted and committed with Return. False when the input method did not come on.
+    // The patient's name typed in Japanese: the name box opens the input method itself,
+    // 「やまだ」 converted and committed with Return. False when the input method did not come on.
     bool typeNameInJapanese()
     {
         click(kEdit33[0], kEdit33[1]);
-        keys({"ctrl+space"});
         if (imState() != "2")
             return false;
         xdo({"type", "--delay", "80", "yamada"});
@@ -279,7 +298,6 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
 {
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
     click(kEdit33[0], kEdit33[1]);
-    keys({"ctrl+space"});
     ASSERT_EQ(imState(), "2") << "anthy did not come on";
 
     // Japanese on in the reading box; Down, and during its pause the patient ID (off).
@@ -307,6 +325,87 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
     EXPECT_EQ(focusedText(), "山田");
     click(kEdit35[0], kEdit35[1]);
     EXPECT_EQ(focusedText(), "42");
+}
+
+// Nobody touches the input method: each box opens or closes it as it asks when the focus comes
+// to it, by a click or by Enter moving on. A switch the user makes in a box stands while the
+// focus stays there.
+TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    ASSERT_NE(imState(), "2") << "Japanese is on before any box asked for it";
+
+    // The patient ID takes keys as typed; Enter moves on to the reading, which opens Japanese:
+    // kana, and half-width katakana with Anthy's F8.
+    click(kEdit31[0], kEdit31[1]);
+    xdo({"type", "--delay", "80", "a1"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "a1");
+    keys({"Return"});
+    EXPECT_EQ(imState(), "2") << "Japanese is not on in the reading box";
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"Return"});
+    EXPECT_EQ(focusedText(), "やまだ");
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"F8", "Return"});
+    EXPECT_EQ(focusedText(), "ﾔﾏﾀﾞ");
+
+    // Enter on to the name: converted to kanji. Enter on to the age, which closes Japanese.
+    keys({"Return"});
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"space", "Return"});
+    EXPECT_EQ(focusedText(), "山田");
+    keys({"Return"});
+    EXPECT_EQ(imState(), "1") << "the age box left Japanese on";
+
+    // The drug lines open it again.
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "80", "kusuri"});
+    keys({"space", "Return"});
+    const QString drug = focusedText();
+    EXPECT_FALSE(drug.isEmpty());
+    EXPECT_TRUE(std::all_of(drug.begin(), drug.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+        << drug.toStdString();
+
+    // The user closes Japanese in the name box: it stays closed while the focus stays, and the
+    // box opens it again when the focus comes back.
+    click(kEdit33[0], kEdit33[1]);
+    ASSERT_EQ(imState(), "2");
+    keys({"ctrl+space"});
+    xdo({"type", "--delay", "80", "abc"});
+    QThread::msleep(300);
+    EXPECT_EQ(imState(), "1");
+    EXPECT_EQ(focusedText(), "abc");
+    click(kEdit35[0], kEdit35[1]);
+    click(kEdit33[0], kEdit33[1]);
+    EXPECT_EQ(imState(), "2");
+}
+
+class WithoutFcitx : public InputMethod {
+protected:
+    bool withFcitx() const override { return false; }
+};
+
+// The program set up for fcitx5 with fcitx5 not running: focus changes neither start it nor
+// wait for it. The keys of a chain of focus moves land as typed at once.
+TEST_F(WithoutFcitx, FocusChangesNeitherStartNorWaitForIt)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    click(kEdit31[0], kEdit31[1]);
+    xdo({"type", "--delay", "80", "a1"});
+    keys({"Return"});
+    xdo({"type", "--delay", "80", "kana"});
+    keys({"Return"});
+    xdo({"type", "--delay", "80", "name"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "name");
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "80", "drug"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "drug");
+    click(kEdit71[0], kEdit71[1]);
+    EXPECT_EQ(focusedText(), "kana");
+    EXPECT_FALSE(QFileInfo::exists(startedMark())) << "a focus change started fcitx5";
 }
 
 // Share of one core the main program's threads take in four seconds of the user doing nothing.
