@@ -325,7 +325,7 @@ void ControlImpl::postFocus(bool gained)
         post("KILLFOCUS");
         return;
     }
-    if (dead_ || !postEvent(name_, "SETFOCUS"))
+    if (!dead_ && !postEvent(name_, "SETFOCUS"))
         switchMode();
 }
 

@@ -14,37 +14,43 @@ namespace {
 
 constexpr char kService[] = "org.fcitx.Fcitx5";
 
-// fcitx5's Qt input context serves the program.
-bool fcitxServes()
-{
-    const QByteArray module = qgetenv("QT_IM_MODULE").trimmed().toLower();
-    return module == "fcitx" || module == "fcitx5";
-}
-
 // fcitx5's controller acts on the input context that last had the focus. The calls go over the
-// Qt input context's own connection when there is one: the bus keeps one sender's messages in
-// order, so fcitx5 sees the box's focus reach our input context before the switch, and the
-// switch before the next key.
+// connection of fcitx5's Qt input context: with none, fcitx5 does not serve this program (another
+// input method, another platform) and its last input context is another program's. The bus keeps one
+// sender's messages in order, so fcitx5 sees the box's focus reach our input context before the
+// switch, and the switch before the next key.
 QDBusConnection controllerBus()
 {
-    QDBusConnection own(QStringLiteral("fcitx"));
-    if (own.isConnected())
-        return own;
-    // No automatic start of a bus for this: without a session bus there is no fcitx5.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return QDBusConnection(QStringLiteral("rt-no-bus"));
-    return QDBusConnection::sessionBus();
+    return QDBusConnection(QStringLiteral("fcitx"));
 }
 
 class Controller : public QObject {
 public:
-    explicit Controller(QObject* parent) : QObject(parent), bus_(controllerBus())
+    using QObject::QObject;
+
+    void call(const char* method)
     {
-        if (!bus_.isConnected())
+        if (!connected() || there_ == No)
             return;
-        // Whether fcitx5 is there, learnt without waiting and followed from then on.
-        auto* watcher = new QDBusServiceWatcher(kService, bus_,
-                                                QDBusServiceWatcher::WatchForOwnerChange, this);
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, "/controller", "org.fcitx.Fcitx.Controller1",
+                                                        QString::fromLatin1(method));
+        // fcitx5 is started by the bus on a call to its name; only a running one is asked.
+        m.setAutoStartService(false);
+        bus_.send(m);   // no reply is waited for
+    }
+
+private:
+    // The input context's connection, once it is there; from then on, whether fcitx5 is, learnt
+    // without waiting and followed.
+    bool connected()
+    {
+        if (bus_.isConnected())
+            return true;
+        bus_ = controllerBus();
+        if (!bus_.isConnected())
+            return false;
+        there_ = Unknown;
+        auto* watcher = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& owner) { there_ = owner.isEmpty() ? No : Yes; });
         QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -57,28 +63,17 @@ public:
                 there_ = reply.isValid() && reply.value() ? Yes : No;
             w->deleteLater();
         });
+        return true;
     }
 
-    void call(const char* method)
-    {
-        if (!bus_.isConnected() || there_ == No)
-            return;
-        QDBusMessage m = QDBusMessage::createMethodCall(kService, "/controller", "org.fcitx.Fcitx.Controller1",
-                                                        QString::fromLatin1(method));
-        // fcitx5 is started by the bus on a call to its name; only a running one is asked.
-        m.setAutoStartService(false);
-        bus_.send(m);   // no reply is waited for
-    }
-
-private:
-    QDBusConnection bus_;
+    QDBusConnection bus_{QString()};
     enum { Unknown, Yes, No } there_ = Unknown;
 };
 
 Controller* controller()
 {
     static QPointer<Controller> made;
-    if (!qApp || !fcitxServes())
+    if (!qApp)
         return nullptr;
     if (!made || made->parent() != qApp)
         made = new Controller(qApp);

@@ -3,8 +3,8 @@
 namespace rt::detail {
 
 // Opens (modes 1, 4 to 7) or closes (2, 3, 8) the input method of the program's focused input
-// context; other modes leave it as it is. Only where fcitx5 serves the program (QT_IM_MODULE
-// names it) and owns its name on the session bus; nothing is ever waited for, and with no fcitx5
+// context; other modes leave it as it is. Only where fcitx5's Qt input context serves the program
+// and fcitx5 owns its name on the session bus; nothing is ever waited for, and with no fcitx5
 // nothing happens.
 void switchInputMethod(int mode);
 
