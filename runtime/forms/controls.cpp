@@ -331,10 +331,12 @@ void ControlImpl::postFocus(bool gained)
 
 void ControlImpl::switchMode()
 {
-    if (!modeDue_ || !w_ || !w_->hasFocus())
+    // The box holds its window's focus, and a window of ours the keyboard (a form just shown
+    // may not have it yet: its input context is switched when it takes it).
+    if (!modeDue_ || !w_ || w_->window()->focusWidget() != w_ || !QGuiApplication::focusWindow())
         return;
     modeDue_ = false;
-    switchInputMethod(inputMode_);
+    switchInputMethod(w_, inputMode_);
 }
 
 void ControlImpl::blockClickFocus(bool block)
@@ -1033,16 +1035,20 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
     case QEvent::InputMethod: {
         // The user types in the box (the input method's empty events on a focus change do not count).
         const auto* im = static_cast<QInputMethodEvent*>(ev);
-        if (!im->commitString().isEmpty() || !im->preeditString().isEmpty())
+        if (!im->commitString().isEmpty() || !im->preeditString().isEmpty()) {
             modeDue_ = false;
+            inputMethodUsed();
+        }
         return false;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(ev);
         const bool press = ev->type() == QEvent::KeyPress;
-        if (press)
-            modeDue_ = false;   // the user types in the box
+        if (press) {   // the user types in the box
+            modeDue_ = false;
+            inputMethodUsed();
+        }
         keyNav_ = press;
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {

@@ -6,7 +6,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 namespace rt::detail {
 
@@ -16,22 +19,49 @@ constexpr char kService[] = "org.fcitx.Fcitx5";
 
 // fcitx5's controller acts on the input context that last had the focus. The calls go over the
 // connection of fcitx5's Qt input context: with none, fcitx5 does not serve this program (another
-// input method, another platform) and its last input context is another program's. The bus keeps one
-// sender's messages in order, so fcitx5 sees the box's focus reach our input context before the
-// switch, and the switch before the next key.
+// input method, another platform) and its last input context is another program's. The bus keeps
+// one sender's messages in order, so fcitx5 sees the box's focus reach our input context before
+// the switch, and the switch before the next key.
 QDBusConnection controllerBus()
 {
     return QDBusConnection(QStringLiteral("fcitx"));
 }
 
 class Controller : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
-    void call(const char* method)
+    void switchFor(QWindow* window, const char* method)
     {
         if (!connected() || there_ == No)
             return;
+        if (window && QGuiApplication::focusWindow() == window)
+            send(method);
+        // A window just shown has no input context in fcitx5 yet, or not the focus: the Qt input
+        // context asks for one and gives it the focus only when fcitx5 has answered, after a switch
+        // sent now had gone to the input context that had the focus before. The switch is made
+        // (again) when fcitx5 reports the next input context of ours taking the focus, in this
+        // window, before the user types.
+        again_ = window;
+        againMethod_ = method;
+    }
+
+    void used() { again_ = nullptr; }
+
+public Q_SLOTS:
+    // fcitx5 tells an input context of ours its input method: the context has just taken the focus.
+    void contextFocused()
+    {
+        QWindow* w = again_;
+        again_ = nullptr;
+        if (w && QGuiApplication::focusWindow() == w)
+            send(againMethod_);
+    }
+
+private:
+    void send(const char* method)
+    {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, "/controller", "org.fcitx.Fcitx.Controller1",
                                                         QString::fromLatin1(method));
         // fcitx5 is started by the bus on a call to its name; only a running one is asked.
@@ -39,7 +69,6 @@ public:
         bus_.send(m);   // no reply is waited for
     }
 
-private:
     // The input context's connection, once it is there; from then on, whether fcitx5 is, learnt
     // without waiting and followed.
     bool connected()
@@ -63,11 +92,15 @@ private:
                 there_ = reply.isValid() && reply.value() ? Yes : No;
             w->deleteLater();
         });
+        bus_.connect(QString(), QString(), "org.fcitx.Fcitx.InputContext1", "CurrentIM", this,
+                     SLOT(contextFocused()));
         return true;
     }
 
     QDBusConnection bus_{QString()};
     enum { Unknown, Yes, No } there_ = Unknown;
+    QPointer<QWindow> again_;
+    const char* againMethod_ = nullptr;
 };
 
 Controller* controller()
@@ -82,14 +115,22 @@ Controller* controller()
 
 } // namespace
 
-void switchInputMethod(int mode)
+void switchInputMethod(QWidget* box, int mode)
 {
     const bool open = mode == 1 || (mode >= 4 && mode <= 7);
     const bool close = mode == 2 || mode == 3 || mode == 8;
-    if (!open && !close)
+    if (!box || (!open && !close))
         return;
     if (Controller* c = controller())
-        c->call(open ? "Activate" : "Deactivate");
+        c->switchFor(box->window()->windowHandle(), open ? "Activate" : "Deactivate");
+}
+
+void inputMethodUsed()
+{
+    if (Controller* c = controller())
+        c->used();
 }
 
 } // namespace rt::detail
+
+#include "fcitx_mode.moc"
