@@ -32,18 +32,18 @@ class Controller : public QObject {
 public:
     using QObject::QObject;
 
-    void switchFor(QWindow* window, const char* method)
+    void switchFor(QWidget* box, const char* method)
     {
         if (!connected() || there_ == No)
             return;
-        if (window && QGuiApplication::focusWindow() == window)
+        if (QGuiApplication::focusWindow() == box->window()->windowHandle())
             send(method);
-        // A window just shown has no input context in fcitx5 yet, or not the focus: the Qt input
-        // context asks for one and gives it the focus only when fcitx5 has answered, after a switch
-        // sent now had gone to the input context that had the focus before. The switch is made
-        // (again) when fcitx5 reports the next input context of ours taking the focus, in this
-        // window, before the user types.
-        again_ = window;
+        // A window just shown, or made again, has no input context in fcitx5 yet, or not the
+        // focus: the Qt input context asks for one and gives it the focus only when fcitx5 has
+        // answered, after a switch sent now had gone to the input context that had the focus
+        // before. The switch is made (again) whenever fcitx5 reports an input context of ours
+        // taking the focus in the box's window, until the user types or the focus moves on.
+        again_ = box;
         againMethod_ = method;
     }
 
@@ -53,9 +53,12 @@ public Q_SLOTS:
     // fcitx5 tells an input context of ours its input method: the context has just taken the focus.
     void contextFocused()
     {
-        QWindow* w = again_;
-        again_ = nullptr;
-        if (w && QGuiApplication::focusWindow() == w)
+        QWidget* box = again_;
+        if (!box || box->window()->focusWidget() != box) {
+            again_ = nullptr;
+            return;
+        }
+        if (QGuiApplication::focusWindow() == box->window()->windowHandle())
             send(againMethod_);
     }
 
@@ -99,7 +102,7 @@ private:
 
     QDBusConnection bus_{QString()};
     enum { Unknown, Yes, No } there_ = Unknown;
-    QPointer<QWindow> again_;
+    QPointer<QWidget> again_;
     const char* againMethod_ = nullptr;
 };
 
@@ -122,7 +125,7 @@ void switchInputMethod(QWidget* box, int mode)
     if (!box || (!open && !close))
         return;
     if (Controller* c = controller())
-        c->switchFor(box->window()->windowHandle(), open ? "Activate" : "Deactivate");
+        c->switchFor(box, open ? "Activate" : "Deactivate");
 }
 
 void inputMethodUsed()

@@ -66,7 +66,7 @@ const char kBusConfig[] = "<busconfig><type>session</type><listen>unix:tmpdir=/t
 
 // Form positions of the boxes used (a point inside each).
 constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
-              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915};
+              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915}, kButton4[] = {942, 180};
 
 class InputMethod : public ::testing::Test {
 protected:
@@ -379,6 +379,34 @@ TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
     click(kEdit35[0], kEdit35[1]);
     click(kEdit33[0], kEdit33[1]);
     EXPECT_EQ(imState(), "2");
+}
+
+// A form shown with the caret in a box that asks for Japanese (the department list's name box):
+// fcitx5 makes the form's input context only as the form takes the keyboard, from the window
+// manager, and the box's mode reaches that context.
+TEST_F(InputMethod, AFormJustShownOpensJapaneseInItsFirstBox)
+{
+    ASSERT_TRUE(x_.startWindowManager()) << "openbox does not manage the display";
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    // Form positions in the main window, wherever the window manager put it.
+    const auto clickOn = [&](int x, int y) {
+        xdo({"search", "--name", "^Palvex ver", "mousemove", "--window", "%1", QString::number(x), QString::number(y),
+             "click", "1"});
+        QThread::msleep(400);
+    };
+    clickOn(kEdit31[0], kEdit31[1]);
+    ASSERT_EQ(imState(), "1") << "the patient ID left Japanese on";
+
+    clickOn(kButton4[0], kButton4[1]);   // 診 療 科
+    ASSERT_TRUE(waitFor([&] {
+        const quint32 editor = x_.managedWindow("診 療 科");
+        return editor && x_.activeWindow() == editor;
+    }, 10000)) << "the department list did not take the keyboard";
+    QThread::msleep(500);
+    EXPECT_EQ(imState(), "2") << "Japanese is not on in the new form's name box";
+    xdo({"type", "--delay", "80", "naika"});
+    keys({"space", "Return"});
+    EXPECT_EQ(focusedText(), "内科");
 }
 
 class WithoutFcitx : public InputMethod {
