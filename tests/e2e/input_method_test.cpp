@@ -172,6 +172,11 @@ protected:
     }
     // The input method's state for the focused box: "2" while Japanese is on.
     QByteArray imState() { return run("/usr/bin/fcitx5-remote", {}).trimmed(); }
+    // The state reached within a few seconds: a switch goes to fcitx5 without waiting for it.
+    bool imStateBecomes(const QByteArray& state)
+    {
+        return waitFor([&] { return imState() == state; }, 5000);
+    }
     void xdo(const QStringList& args) { x_.xdo(args, 10000); }
 
     void startProgram()
@@ -214,7 +219,7 @@ protected:
     bool typeNameInJapanese()
     {
         click(kEdit33[0], kEdit33[1]);
-        if (imState() != "2")
+        if (!imStateBecomes("2"))
             return false;
         xdo({"type", "--delay", "80", "yamada"});
         keys({"space", "Return"});
@@ -267,16 +272,16 @@ TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneActio
     ASSERT_TRUE(typeNameInJapanese()) << "anthy did not come on";
     EXPECT_EQ(focusedText(), "山田");
 
-    // The patient ID takes keys as typed while Japanese is on.
+    // The patient ID closes Japanese and takes keys as typed.
     click(kEdit31[0], kEdit31[1]);
     xdo({"type", "--delay", "80", "a123"});
     QThread::msleep(300);
     EXPECT_EQ(focusedText(), "a123");
 
-    // The next box lets the input method in again, still on. One tap of Down there moves one
+    // The next box lets the input method in again and opens it. One tap of Down there moves one
     // field: from the reading to the name (a second move would reach the age box, empty).
     click(kEdit71[0], kEdit71[1]);
-    EXPECT_EQ(imState(), "2") << "Japanese is not on again in the reading box";
+    EXPECT_TRUE(imStateBecomes("2")) << "Japanese is not on again in the reading box";
     tap("Down", 80);
     EXPECT_EQ(focusedText(), "山田");
 
@@ -298,7 +303,7 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
 {
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
     click(kEdit33[0], kEdit33[1]);
-    ASSERT_EQ(imState(), "2") << "anthy did not come on";
+    ASSERT_TRUE(imStateBecomes("2")) << "anthy did not come on";
 
     // Japanese on in the reading box; Down, and during its pause the patient ID (off).
     click(kEdit71[0], kEdit71[1]);
@@ -342,7 +347,7 @@ TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
     QThread::msleep(300);
     EXPECT_EQ(focusedText(), "a1");
     keys({"Return"});
-    EXPECT_EQ(imState(), "2") << "Japanese is not on in the reading box";
+    EXPECT_TRUE(imStateBecomes("2")) << "Japanese is not on in the reading box";
     xdo({"type", "--delay", "80", "yamada"});
     keys({"Return"});
     EXPECT_EQ(focusedText(), "やまだ");
@@ -356,7 +361,7 @@ TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
     keys({"space", "Return"});
     EXPECT_EQ(focusedText(), "山田");
     keys({"Return"});
-    EXPECT_EQ(imState(), "1") << "the age box left Japanese on";
+    EXPECT_TRUE(imStateBecomes("1")) << "the age box left Japanese on";
 
     // The drug lines open it again.
     click(kEdit53[0], kEdit53[1]);
@@ -370,7 +375,7 @@ TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
     // The user closes Japanese in the name box: it stays closed while the focus stays, and the
     // box opens it again when the focus comes back.
     click(kEdit33[0], kEdit33[1]);
-    ASSERT_EQ(imState(), "2");
+    ASSERT_TRUE(imStateBecomes("2"));
     keys({"ctrl+space"});
     xdo({"type", "--delay", "80", "abc"});
     QThread::msleep(300);
@@ -378,7 +383,7 @@ TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
     EXPECT_EQ(focusedText(), "abc");
     click(kEdit35[0], kEdit35[1]);
     click(kEdit33[0], kEdit33[1]);
-    EXPECT_EQ(imState(), "2");
+    EXPECT_TRUE(imStateBecomes("2"));
 }
 
 // A form shown with the caret in a box that asks for Japanese (the department list's name box):
@@ -395,15 +400,14 @@ TEST_F(InputMethod, AFormJustShownOpensJapaneseInItsFirstBox)
         QThread::msleep(400);
     };
     clickOn(kEdit31[0], kEdit31[1]);
-    ASSERT_EQ(imState(), "1") << "the patient ID left Japanese on";
+    ASSERT_TRUE(imStateBecomes("1")) << "the patient ID left Japanese on";
 
     clickOn(kButton4[0], kButton4[1]);   // 診 療 科
     ASSERT_TRUE(waitFor([&] {
         const quint32 editor = x_.managedWindow("診 療 科");
         return editor && x_.activeWindow() == editor;
     }, 10000)) << "the department list did not take the keyboard";
-    QThread::msleep(500);
-    EXPECT_EQ(imState(), "2") << "Japanese is not on in the new form's name box";
+    EXPECT_TRUE(imStateBecomes("2")) << "Japanese is not on in the new form's name box";
     xdo({"type", "--delay", "80", "naika"});
     keys({"space", "Return"});
     EXPECT_EQ(focusedText(), "内科");
