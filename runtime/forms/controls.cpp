@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <algorithm>
 
 #include "runtime/forms/events.h"
+#include "runtime/forms/fcitx_mode.h"
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/input_method.h"
 #include "runtime/forms/runtime_state.h"
@@ -317,7 +319,25 @@ void ControlImpl::buildCombo(const ControlDef& d, QWidget* parent)
 
 void ControlImpl::postFocus(bool gained)
 {
-    post(gained ? "SETFOCUS" : "KILLFOCUS");
+    // The input method takes the box's mode on this focus change: the one its gain-focus
+    // procedure sets, else the one last set. Later settings leave a user's own switch alone.
+    modeDue_ = gained;
+    if (!gained) {
+        post("KILLFOCUS");
+        return;
+    }
+    if (!dead_ && !postEvent(name_, "SETFOCUS"))
+        switchMode();
+}
+
+void ControlImpl::switchMode()
+{
+    // The box holds its window's focus, and a window of ours the keyboard (a form just shown
+    // may not have it yet: its input context is switched when it takes it).
+    if (!modeDue_ || !w_ || w_->window()->focusWidget() != w_ || !QGuiApplication::focusWindow())
+        return;
+    modeDue_ = false;
+    switchInputMethod(w_, inputMode_);
 }
 
 void ControlImpl::blockClickFocus(bool block)
@@ -939,6 +959,7 @@ void ControlImpl::setInputMode(int mode)
     const bool latin = mode == 2 || mode == 3 || mode == 8;
     w_->setInputMethodHints(latin ? Qt::ImhPreferLatin : Qt::ImhNone);
     refuseInputMethod(w_, latin);
+    switchMode();
 }
 
 // ---- Timer -------------------------------------------------------------------------------
@@ -1012,10 +1033,23 @@ bool ControlImpl::filter(QObject* obj, QEvent* ev)
         }
         return false;
     }
+    case QEvent::InputMethod: {
+        // The user types in the box (the input method's empty events on a focus change do not count).
+        const auto* im = static_cast<QInputMethodEvent*>(ev);
+        if (!im->commitString().isEmpty() || !im->preeditString().isEmpty()) {
+            modeDue_ = false;
+            inputMethodUsed();
+        }
+        return false;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(ev);
         const bool press = ev->type() == QEvent::KeyPress;
+        if (press) {   // the user types in the box
+            modeDue_ = false;
+            inputMethodUsed();
+        }
         keyNav_ = press;
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {

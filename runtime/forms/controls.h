@@ -99,6 +99,7 @@ private:
     void failList();                 // leaves no item chosen and raises ERR_LIST
     void post(const char* event);
     void restartTimer();
+    void switchMode();               // the input method to the box's mode, when a focus change asks for it
 public:
     // A running timer falls due now, as if its interval had just passed.
     void fallDue();
@@ -140,6 +141,7 @@ private:
     bool keyNav_ = false;            // a key is being handled (lists: caret moves count)
     int changePos_ = 0, changeAdded_ = 0;
     int inputMode_ = 0;
+    bool modeDue_ = false;           // gained the focus, the input method not yet switched for it
     int interval_ = 0;
     bool timerOn_ = true;
 };

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <sys/prctl.h>
@@ -61,14 +62,20 @@ const char kProfile[] = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=
 
 const char kBusConfig[] = "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>%1</busconfig>";
 
 // Form positions of the boxes used (a point inside each).
 constexpr int kEdit31[] = {200, 116}, kEdit71[] = {200, 134}, kEdit33[] = {200, 158}, kEdit53[] = {300, 500},
-              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915};
+              kEdit35[] = {183, 210}, kEdit110[] = {522, 265}, kButton16[] = {369, 915}, kButton4[] = {942, 180};
 
 class InputMethod : public ::testing::Test {
 protected:
+    // Without fcitx5 the bus would start it on a call to its name: as a desktop's bus does with
+    // the service file of the fcitx5 package, here with a stand-in that marks that it was started
+    // and never answers.
+    virtual bool withFcitx() const { return true; }
+    QString startedMark() const { return home_.filePath("fcitx5-started"); }
+
     void SetUp() override
     {
         const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
@@ -102,10 +109,21 @@ protected:
         env_.insert("XDG_RUNTIME_DIR", home_.filePath("run"));
 
         // A bus of this test's own: the desktop's input method, if any, is not disturbed. It
-        // starts no services, so that nothing outlives it.
+        // starts no services but the short-lived stand-in, so that nothing outlives it.
+        QString services;
+        if (!withFcitx()) {
+            QDir(home_.path()).mkpath("services");
+            QFile service(home_.filePath("services/org.fcitx.Fcitx5.service"));
+            ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+            service.write(QString("[D-BUS Service]\nName=org.fcitx.Fcitx5\nExec=/bin/sh -c 'touch %1; sleep 20'\n")
+                              .arg(startedMark())
+                              .toUtf8());
+            service.close();
+            services = "<servicedir>" + home_.filePath("services") + "</servicedir>";
+        }
         QFile busConfig(home_.filePath("bus.conf"));
         ASSERT_TRUE(busConfig.open(QIODevice::WriteOnly));
-        busConfig.write(kBusConfig);
+        busConfig.write(QString(kBusConfig).arg(services).toUtf8());
         busConfig.close();
         dieWithParent(bus_);
         bus_.start("/usr/bin/dbus-daemon", {"--config-file=" + busConfig.fileName(), "--nofork", "--print-address=1",
@@ -114,6 +132,8 @@ protected:
         if (address.isEmpty())
             GTEST_SKIP() << "no input-method test here: the session bus did not start";
         env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
+        if (!withFcitx())
+            return;
 
         dieWithParent(fcitx_);
         fcitx_.setProcessEnvironment(env_);
@@ -152,6 +172,11 @@ protected:
     }
     // The input method's state for the focused box: "2" while Japanese is on.
     QByteArray imState() { return run("/usr/bin/fcitx5-remote", {}).trimmed(); }
+    // The state reached within a few seconds: a switch goes to fcitx5 without waiting for it.
+    bool imStateBecomes(const QByteArray& state)
+    {
+        return waitFor([&] { return imState() == state; }, 5000);
+    }
     void xdo(const QStringList& args) { x_.xdo(args, 10000); }
 
     void startProgram()
@@ -189,13 +214,12 @@ protected:
             QThread::msleep(150);
         }
     }
-    // The patient's name typed in Japanese: the input method put on in the name box, 「やまだ」
-    // converted and committed with Return. False when the input method did not come on.
+    // The patient's name typed in Japanese: the name box opens the input method itself,
+    // 「やまだ」 converted and committed with Return. False when the input method did not come on.
     bool typeNameInJapanese()
     {
         click(kEdit33[0], kEdit33[1]);
-        keys({"ctrl+space"});
-        if (imState() != "2")
+        if (!imStateBecomes("2"))
             return false;
         xdo({"type", "--delay", "80", "yamada"});
         keys({"space", "Return"});
@@ -248,16 +272,16 @@ TEST_F(InputMethod, TypedJapaneseStaysOffBoxesTakeKeysAsTypedAndOneTapIsOneActio
     ASSERT_TRUE(typeNameInJapanese()) << "anthy did not come on";
     EXPECT_EQ(focusedText(), "山田");
 
-    // The patient ID takes keys as typed while Japanese is on.
+    // The patient ID closes Japanese and takes keys as typed.
     click(kEdit31[0], kEdit31[1]);
     xdo({"type", "--delay", "80", "a123"});
     QThread::msleep(300);
     EXPECT_EQ(focusedText(), "a123");
 
-    // The next box lets the input method in again, still on. One tap of Down there moves one
+    // The next box lets the input method in again and opens it. One tap of Down there moves one
     // field: from the reading to the name (a second move would reach the age box, empty).
     click(kEdit71[0], kEdit71[1]);
-    EXPECT_EQ(imState(), "2") << "Japanese is not on again in the reading box";
+    EXPECT_TRUE(imStateBecomes("2")) << "Japanese is not on again in the reading box";
     tap("Down", 80);
     EXPECT_EQ(focusedText(), "山田");
 
@@ -279,8 +303,7 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
 {
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
     click(kEdit33[0], kEdit33[1]);
-    keys({"ctrl+space"});
-    ASSERT_EQ(imState(), "2") << "anthy did not come on";
+    ASSERT_TRUE(imStateBecomes("2")) << "anthy did not come on";
 
     // Japanese on in the reading box; Down, and during its pause the patient ID (off).
     click(kEdit71[0], kEdit71[1]);
@@ -307,6 +330,114 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
     EXPECT_EQ(focusedText(), "山田");
     click(kEdit35[0], kEdit35[1]);
     EXPECT_EQ(focusedText(), "42");
+}
+
+// Nobody touches the input method: each box opens or closes it as it asks when the focus comes
+// to it, by a click or by Enter moving on. A switch the user makes in a box stands while the
+// focus stays there.
+TEST_F(InputMethod, EachBoxOpensOrClosesJapaneseAsItAsks)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    ASSERT_NE(imState(), "2") << "Japanese is on before any box asked for it";
+
+    // The patient ID takes keys as typed; Enter moves on to the reading, which opens Japanese:
+    // kana, and half-width katakana with Anthy's F8.
+    click(kEdit31[0], kEdit31[1]);
+    xdo({"type", "--delay", "80", "a1"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "a1");
+    keys({"Return"});
+    EXPECT_TRUE(imStateBecomes("2")) << "Japanese is not on in the reading box";
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"Return"});
+    EXPECT_EQ(focusedText(), "やまだ");
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"F8", "Return"});
+    EXPECT_EQ(focusedText(), "ﾔﾏﾀﾞ");
+
+    // Enter on to the name: converted to kanji. Enter on to the age, which closes Japanese.
+    keys({"Return"});
+    xdo({"type", "--delay", "80", "yamada"});
+    keys({"space", "Return"});
+    EXPECT_EQ(focusedText(), "山田");
+    keys({"Return"});
+    EXPECT_TRUE(imStateBecomes("1")) << "the age box left Japanese on";
+
+    // The drug lines open it again.
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "80", "kusuri"});
+    keys({"space", "Return"});
+    const QString drug = focusedText();
+    EXPECT_FALSE(drug.isEmpty());
+    EXPECT_TRUE(std::all_of(drug.begin(), drug.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+        << drug.toStdString();
+
+    // The user closes Japanese in the name box: it stays closed while the focus stays, and the
+    // box opens it again when the focus comes back.
+    click(kEdit33[0], kEdit33[1]);
+    ASSERT_TRUE(imStateBecomes("2"));
+    keys({"ctrl+space"});
+    xdo({"type", "--delay", "80", "abc"});
+    QThread::msleep(300);
+    EXPECT_EQ(imState(), "1");
+    EXPECT_EQ(focusedText(), "abc");
+    click(kEdit35[0], kEdit35[1]);
+    click(kEdit33[0], kEdit33[1]);
+    EXPECT_TRUE(imStateBecomes("2"));
+}
+
+// A form shown with the caret in a box that asks for Japanese (the department list's name box):
+// fcitx5 makes the form's input context only as the form takes the keyboard, from the window
+// manager, and the box's mode reaches that context.
+TEST_F(InputMethod, AFormJustShownOpensJapaneseInItsFirstBox)
+{
+    ASSERT_TRUE(x_.startWindowManager()) << "openbox does not manage the display";
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    // Form positions in the main window, wherever the window manager put it.
+    const auto clickOn = [&](int x, int y) {
+        xdo({"search", "--name", "^Palvex ver", "mousemove", "--window", "%1", QString::number(x), QString::number(y),
+             "click", "1"});
+        QThread::msleep(400);
+    };
+    clickOn(kEdit31[0], kEdit31[1]);
+    ASSERT_TRUE(imStateBecomes("1")) << "the patient ID left Japanese on";
+
+    clickOn(kButton4[0], kButton4[1]);   // 診 療 科
+    ASSERT_TRUE(waitFor([&] {
+        const quint32 editor = x_.managedWindow("診 療 科");
+        return editor && x_.activeWindow() == editor;
+    }, 10000)) << "the department list did not take the keyboard";
+    EXPECT_TRUE(imStateBecomes("2")) << "Japanese is not on in the new form's name box";
+    xdo({"type", "--delay", "80", "naika"});
+    keys({"space", "Return"});
+    EXPECT_EQ(focusedText(), "内科");
+}
+
+class WithoutFcitx : public InputMethod {
+protected:
+    bool withFcitx() const override { return false; }
+};
+
+// The program set up for fcitx5 with fcitx5 not running: focus changes neither start it nor
+// wait for it. The keys of a chain of focus moves land as typed at once.
+TEST_F(WithoutFcitx, FocusChangesNeitherStartNorWaitForIt)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    click(kEdit31[0], kEdit31[1]);
+    xdo({"type", "--delay", "80", "a1"});
+    keys({"Return"});
+    xdo({"type", "--delay", "80", "kana"});
+    keys({"Return"});
+    xdo({"type", "--delay", "80", "name"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "name");
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "80", "drug"});
+    QThread::msleep(300);
+    EXPECT_EQ(focusedText(), "drug");
+    click(kEdit71[0], kEdit71[1]);
+    EXPECT_EQ(focusedText(), "kana");
+    EXPECT_FALSE(QFileInfo::exists(startedMark())) << "a focus change started fcitx5";
 }
 
 // Share of one core the main program's threads take in four seconds of the user doing nothing.

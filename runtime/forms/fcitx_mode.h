@@ -1,0 +1,15 @@
+#pragma once
+// The input mode a box asks for, handed to fcitx5 when fcitx5 is the program's input method.
+class QWidget;
+
+namespace rt::detail {
+
+// Opens (modes 1, 4 to 7) or closes (2, 3, 8) the input method for the box that has the focus;
+// other modes leave it as it is. Only where fcitx5's Qt input context serves the program and
+// fcitx5 owns its name on the session bus; nothing is ever waited for, and with no fcitx5
+// nothing happens.
+void switchInputMethod(QWidget* box, int mode);
+// The user typed in a box: a switch is not repeated any more (below).
+void inputMethodUsed();
+
+} // namespace rt::detail
