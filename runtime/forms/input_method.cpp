@@ -3,10 +3,12 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -227,6 +229,71 @@ char32_t characterOf(xcb_keysym_t sym)
     return 0;
 }
 
+// A form shown takes the keyboard from the window manager a moment later, and the input method
+// makes itself ready for the new window a moment after that. A key handed back before then
+// would reach the input method of the window that had the keyboard, or none: the input
+// method's own key (Ctrl+Space) typed right after the click that opened the form would switch
+// the wrong window's, or be typed into the box. So the first key taken for the form just shown
+// waits, a bounded time, until the form has the keyboard and the input method has asked the
+// box where its caret is (which an input method that follows the caret does once it is ready).
+constexpr int kActivationBoundMs = 1000, kInputMethodBoundMs = 500;
+QPointer<QWindow> shownLast;      // the form window shown last, until a key waited for it
+QElapsedTimer shownAt;
+bool caretFollowed = false;       // an input method has asked where a caret is
+QPointer<QWindow> caretAskedIn;   // the focus window when it last asked, since the focus moved
+QPointer<QEventLoop> awaiting;
+
+void formShown(QWindow* w)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    if (std::any_of(tops.begin(), tops.end(), [&](QWidget* t) {
+            return t->windowHandle() == w && dynamic_cast<detail::FormWindow*>(t);
+        })) {
+        shownLast = w;
+        shownAt.start();
+    }
+}
+
+void caretAsked()
+{
+    caretFollowed = true;
+    caretAskedIn = QGuiApplication::focusWindow();
+    if (awaiting)
+        awaiting->quit();
+}
+
+// Waits until `ready` holds, for at most `ms`, serving events meanwhile (keys go on being caught).
+void waitUntil(const std::function<bool()>& ready, qint64 ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!ready() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, &QEventLoop::quit);
+        bound.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        QPointer<QEventLoop> outer = awaiting;
+        awaiting = &loop;
+        loop.exec();
+        awaiting = outer;
+    }
+}
+
+// Before a key is handed back for the form shown last: its window has the keyboard, and the input
+// method is ready for it.
+void awaitKeyboard()
+{
+    QWidget* target = detail::keyTarget();
+    QWindow* w = target ? target->windowHandle() : nullptr;
+    if (!w || w != shownLast || !w->isVisible())
+        return;
+    shownLast = nullptr;   // once: a form the window manager does not activate keeps no key waiting
+    waitUntil([w] { return QGuiApplication::focusWindow() == w; }, kActivationBoundMs - shownAt.elapsed());
+    if (caretFollowed && QGuiApplication::focusWindow() == w)
+        waitUntil([w] { return caretAskedIn == w || QGuiApplication::focusWindow() != w; }, kInputMethodBoundMs);
+}
+
 struct CaughtKey {
     xcb_key_press_event_t ev;
     xcb_keysym_t sym = 0;   // what it meant when it was typed
@@ -314,6 +381,7 @@ private:
             handOn(h);
             return;
         }
+        awaitKeyboard();
         xcb_connection_t* c = connection();
         const xcb_window_t to = c ? handBackTo(h.ev.event) : 0;
         if (!to)
@@ -410,8 +478,13 @@ class KeyboardHandOver : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
-        if (ev->type() == QEvent::Show && obj->isWindowType())
+        if (ev->type() == QEvent::Show && obj->isWindowType()) {
             watch(static_cast<QWindow*>(obj));
+            formShown(static_cast<QWindow*>(obj));
+        } else if (ev->type() == QEvent::InputMethodQuery &&
+                   (static_cast<QInputMethodQueryEvent*>(ev)->queries() & Qt::ImCursorRectangle)) {
+            caretAsked();
+        }
         return false;
     }
 
@@ -449,6 +522,8 @@ bool catchKeysBeforeInputMethod()
         return false;
     qApp->installNativeEventFilter(new KeyCatch(connection()));   // lives as long as the process
     installAppFilter<KeyboardHandOver>();
+    // The input method asks again for the window the focus moves to.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { caretAskedIn = nullptr; });
     for (QWindow* w : QGuiApplication::topLevelWindows())
         KeyboardHandOver::watch(w);
     catchingFor = qApp;
