@@ -5,6 +5,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -65,27 +67,42 @@ TEST_F(KeyCatch, CharactersTypedThroughARemappedKeyCodeArriveWhole)
     }
 }
 
-// The button is pressed with the space bar and held; while the program is busy, taps fill the
-// held queue, the key repeats and is let go. The repeat is refused, the release is not: the
-// button comes up and is clicked once.
-TEST_F(KeyCatch, AFullQueueHoldsTheReleaseOfAKeyThatRepeatedAfterItsPressWasAccepted)
+// The button is pressed with the space bar and held; while the program is busy, taps of keys
+// that do not stop the key's repeat (the modifiers) fill the held queue before the repeat starts,
+// then the space bar repeats (a release and a press each time, as the X server sends repeats)
+// and is let go. The repeats are refused, the release is not: the button comes up and is clicked
+// once.
+TEST_F(KeyCatch, AFullQueueHoldsTheReleaseOfAKeyThatRepeatedAfterItsPressWasTaken)
 {
+    // The display's key codes: the space bar, and the shift, control, alt and super keys.
+    constexpr int kSpace = 65, kModifiers[] = {50, 62, 37, 105, 64, 108, 133, 134};
     int clicks = 0;
     rt::registerProcedure("BUTTON81_ON", [&] { ++clicks; });
     auto* button = static_cast<QPushButton*>(form->control("BUTTON81").widget());
     form->control("BUTTON81").setFocus();
     loopFor(300);
-    act({"keydown", "space"}, 500);
-    ASSERT_TRUE(button->isDown()) << "the space bar did not press the button";
-    // The program is busy while the user acts: one batch when the loop comes. Taps of a key
-    // that does not stop the space bar's repeat fill the queue; the space bar repeats on.
-    user({"key", "--delay", "0", "--repeat", "2100", "Shift_L"});
-    user({"sleep", "1", "keyup", "space"});
-    userWait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(fakeKeys({{kSpace, true}}));
+    ASSERT_TRUE(loopUntil([&] { return button->isDown(); }, 5000)) << "the space bar did not press the button";
+    // Busy from here: 2160 taps (4320 events; the queue holds 4096) within the 660 ms before
+    // the server's repeat starts, a millisecond between taps of one key (taps of one key in one
+    // millisecond would be its repeat), then a second of repeats.
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 270; ++round) {
+        QList<QPair<int, bool>> taps;
+        for (const int k : kModifiers)
+            taps << qMakePair(k, true) << qMakePair(k, false);
+        ASSERT_TRUE(fakeKeys(taps));
+        std::this_thread::sleep_for(std::chrono::microseconds(1100));
+    }
+    const auto filling = std::chrono::steady_clock::now() - start;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(fakeKeys({{kSpace, false}}));
+    if (filling > std::chrono::milliseconds(600))
+        std::printf("the taps took %d ms: the repeat may have come before the queue was full\n",
+                    int(std::chrono::duration_cast<std::chrono::milliseconds>(filling).count()));
     // Fast passes: the queue is taken a stroke a pass.
     rt::setPauseHook([](int) {});
-    EXPECT_TRUE(loopUntil([&] { return clicks > 0; }, 60000)) << "the space bar's release was lost";
+    EXPECT_TRUE(loopUntil([&] { return clicks > 0; }, 30000)) << "the space bar's release was lost";
     rt::setPauseHook(nullptr);
     loopFor(500);
     EXPECT_EQ(clicks, 1);
