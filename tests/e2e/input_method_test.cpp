@@ -309,6 +309,23 @@ TEST_F(InputMethod, KeysTypedDuringAPauseReachTheInputMethodForTheBoxTheyLandIn)
     EXPECT_EQ(focusedText(), "42");
 }
 
+// Characters on no key, typed as on-screen keyboards, remote desktops and xdotool type them:
+// each mapped onto a spare key code for its stroke, the next onto the same code. The name box
+// and the drug lines get them whole.
+TEST_F(InputMethod, CharactersTypedThroughARemappedKeyCodeArriveWhole)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    click(kEdit33[0], kEdit33[1]);
+    xdo({"type", "--delay", "60", "山田太郎"});
+    QThread::msleep(500);
+    EXPECT_EQ(focusedText(), "山田太郎");
+
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "60", "ｶﾛﾅｰﾙ錠"});
+    QThread::msleep(500);
+    EXPECT_EQ(focusedText(), "ｶﾛﾅｰﾙ錠");
+}
+
 // Share of one core the main program's threads take in four seconds of the user doing nothing.
 double idlePercent(const QString& exe)
 {
