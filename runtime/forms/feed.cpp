@@ -175,9 +175,30 @@ bool refused(Part part, int id)
     return true;
 }
 
+// A key's auto-repeat goes on with its stroke: at a full queue a repeat press is refused
+// alone when its stroke's press was accepted (its release still follows), and with the
+// stroke when that press was refused.
+bool repeatRefused(int id, bool strokeRefused)
+{
+    auto& refusedIds = st().refused;
+    if (!full()) {
+        refusedIds.erase(id);
+        return false;
+    }
+    if (strokeRefused)
+        refusedIds.insert(id);
+    return true;
+}
+
 bool refused(const QEvent* ev)
 {
     const auto& refusedIds = st().refused;
+    if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) &&
+        static_cast<const QKeyEvent*>(ev)->isAutoRepeat()) {
+        const int id = strokeId(ev);
+        const bool strokeRefused = refusedIds.count(id) > 0;
+        return ev->type() == QEvent::KeyRelease ? strokeRefused : repeatRefused(id, strokeRefused);
+    }
     switch (ev->type()) {
     case QEvent::MouseButtonDblClick:
         return refusedIds.count(strokeId(ev)) > 0;
@@ -455,11 +476,12 @@ void watchInput()
     catchKeysBeforeInputMethod();
 }
 
-void holdCaughtKey(unsigned long time, bool press, int key, std::function<void()> replay)
+bool holdCaughtKey(unsigned long time, bool press, int key, Repeat repeat, std::function<void()> replay)
 {
     const Part part = press ? Part::Starts : Part::Ends;
-    if (refused(part, kNativeKey | key))
-        return;
+    const int id = kNativeKey | key;
+    if (repeat == Repeat::No ? refused(part, id) : repeatRefused(id, repeat == Repeat::OfRefused))
+        return false;
     HeldInput h;
     h.replay = std::move(replay);
     h.time = time;
@@ -467,6 +489,7 @@ void holdCaughtKey(unsigned long time, bool press, int key, std::function<void()
     st().input.push_back(std::move(h));
     stir();
     feedDialogSoon();
+    return true;
 }
 
 void readWindowSystemInput()

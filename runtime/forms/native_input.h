@@ -5,9 +5,14 @@
 
 namespace rt::detail {
 
+// A press of a key already down (an auto-repeat), after a stroke whose events were held or
+// refused.
+enum class Repeat { No, OfHeld, OfRefused };
+
 // Holds one key press or release taken from the window system before Qt read it, stamped with
 // the window system's time; `key` is its key code. When the loop takes it, `replay` hands it
-// back to the window system and returns once Qt has handled it.
-void holdCaughtKey(unsigned long time, bool press, int key, std::function<void()> replay);
+// back to the window system and returns once Qt has handled it. False when a full queue
+// refused it.
+bool holdCaughtKey(unsigned long time, bool press, int key, Repeat repeat, std::function<void()> replay);
 
 } // namespace rt::detail

@@ -440,6 +440,23 @@ TEST_F(WithoutFcitx, FocusChangesNeitherStartNorWaitForIt)
     EXPECT_FALSE(QFileInfo::exists(startedMark())) << "a focus change started fcitx5";
 }
 
+// Characters on no key, typed as on-screen keyboards, remote desktops and xdotool type them:
+// each mapped onto a spare key code for its stroke, the next onto the same code. The name box
+// and the drug lines get them whole.
+TEST_F(InputMethod, CharactersTypedThroughARemappedKeyCodeArriveWhole)
+{
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    click(kEdit33[0], kEdit33[1]);
+    xdo({"type", "--delay", "60", "山田太郎"});
+    QThread::msleep(500);
+    EXPECT_EQ(focusedText(), "山田太郎");
+
+    click(kEdit53[0], kEdit53[1]);
+    xdo({"type", "--delay", "60", "ｶﾛﾅｰﾙ錠"});
+    QThread::msleep(500);
+    EXPECT_EQ(focusedText(), "ｶﾛﾅｰﾙ錠");
+}
+
 // Share of one core the main program's threads take in four seconds of the user doing nothing.
 double idlePercent(const QString& exe)
 {
@@ -484,6 +501,72 @@ TEST_F(InputMethod, TheIdleMainWindowWaitsAfterASaveAnsweredWithReturn)
     const double after = idlePercent(exe);
     std::printf("idle CPU: %.2f %% before the save, %.2f %% after\n", before, after);
     EXPECT_LE(after, 2 * before + 0.2);
+}
+
+} // namespace
+
+namespace {
+
+// The program under a window manager (openbox), as on a clinic's desktop, with the input method.
+class InputMethodUnderWindowManager : public InputMethod {
+protected:
+    void SetUp() override
+    {
+        InputMethod::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!xvfb::Session::windowManagerInstalled())
+            GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+        ASSERT_TRUE(x_.startWindowManager()) << "openbox does not manage the display";
+    }
+    // xdotool steps that click a point of a window's client area.
+    QStringList clickIn(quint32 window, QPoint at) const
+    {
+        const QPoint p = x_.clientArea(window).topLeft() + at;
+        return {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"};
+    }
+    quint32 activeTitled(const QString& title) const
+    {
+        quint32 w = 0;
+        waitFor([&] { return (w = x_.managedWindow(title)) && x_.activeWindow() == w; }, 10000);
+        return w && x_.activeWindow() == w ? w : 0;
+    }
+};
+
+// 「診 療 科」 clicked with Japanese on in the drug lines, and at once the input method's own
+// key, a reading, Space and Return: the toggle reaches the input method of the box that has the
+// keyboard when it is taken, FORM2's. That box opens Japanese as it gains the focus, so the
+// user's toggle closes it there and the reading stays as typed; a toggle lost, or spent on the
+// drug lines, or undone by the box's own switch, would convert it.
+TEST_F(InputMethodUnderWindowManager, TheInputMethodKeyTypedJustAfterAClickThatOpensAFormReachesItsBox)
+{
+    constexpr QPoint kDrugLines{300, 500}, kDepartments{942, 180}, kCancel{273, 648};
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    const quint32 main = activeTitled("Palvex");
+    ASSERT_TRUE(main) << "the main window is not up and focused";
+    int toggled = 0;
+    QStringList got;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        xdo(clickIn(main, kDrugLines));
+        QThread::msleep(400);
+        if (imState() != "2")
+            keys({"ctrl+space"});
+        ASSERT_EQ(imState(), "2") << "Japanese is not on in the drug lines";
+        // One batch of steps: the click, 20 ms, then the keys (`key` takes every argument after it).
+        xdo(clickIn(main, kDepartments) + QStringList{"sleep", "0.02", "key", "--delay", "20", "ctrl+space", "n", "a",
+                                                    "i", "k", "a", "space", "Return"});
+        const quint32 form2 = activeTitled("診 療 科");
+        ASSERT_TRUE(form2) << "FORM2 is not up and focused";
+        QThread::msleep(800);
+        const QString text = focusedText();
+        toggled += text.trimmed() == "naika";
+        got << text;
+        xdo(clickIn(form2, kCancel));
+        ASSERT_TRUE(waitFor([&] { return !x_.managedWindow("診 療 科"); }, 10000)) << "FORM2 did not close";
+        QThread::msleep(500);
+    }
+    EXPECT_EQ(toggled, 20) << "FORM2's box got: " << got.join(" | ").toStdString();
 }
 
 } // namespace

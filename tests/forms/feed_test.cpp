@@ -233,6 +233,34 @@ TEST_F(Feed, AFullQueueNeverRefusesTheReleaseOfAStrokeItAccepted)
     EXPECT_FALSE(anyKeyDown());
 }
 
+// Space held on a button: its press is taken, then the queue fills and the key repeats (a
+// repeat's release and press, as the window system sends them) before it is let go. The repeat
+// is refused; the release still follows its press and the button is clicked once.
+TEST_F(Feed, AFullQueueHoldsTheReleaseOfAKeyThatRepeatsAfterItsPressWasTaken)
+{
+    c(*main, "BUTTON1").setFocus();
+    passes(3);
+    int clicks = 0;
+    registerProcedure("BUTTON1_ON", [&] { ++clicks; });
+    auto* button = static_cast<QPushButton*>(c(*main, "BUTTON1").widget());
+    QTest::keyPress(win(*main), Qt::Key_Space);
+    passes(2);
+    ASSERT_TRUE(button->isDown());
+    for (int i = 0; i < 2048; ++i)
+        QTest::keyClick(win(*main), Qt::Key_A);
+    for (int i = 0; i < 3; ++i) {
+        QTest::simulateEvent(win(*main), false, Qt::Key_Space, Qt::NoModifier, " ", true);
+        QTest::simulateEvent(win(*main), true, Qt::Key_Space, Qt::NoModifier, " ", true);
+    }
+    QTest::keyRelease(win(*main), Qt::Key_Space);
+    for (int i = 0; i < 2100 && clicks == 0; ++i)
+        passes(1);
+    passes(5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_FALSE(anyKeyDown());
+}
+
 TEST_F(Feed, AReturnReleasedWhileAModalFormRunsLeavesNoKeyDownAndTheLoopIdles)
 {
     // Passes a second of an idle loop makes with real pauses.

@@ -113,6 +113,11 @@ void LiveLoopTest::act(QStringList args, int ms)
     loopFor(ms);
 }
 
+bool LiveLoopTest::fakeKeys(const QList<QPair<int, bool>>& keys)
+{
+    return display() && display()->fakeKeys(keys);
+}
+
 void LiveLoopTest::userWait()
 {
     if (user_.joinable())

@@ -1,6 +1,8 @@
 #pragma once
 // The main window on a virtual X display of the test's own, run by the program's own loop with
 // its real pauses and idle wait; the user's keys and clicks come through the X server.
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QStringList>
 #include <atomic>
@@ -38,6 +40,9 @@ protected:
     // xdotool with `args` once `when` holds (asked every millisecond from the user's thread,
     // so it may be set while the loop pauses), at most `ms` from now.
     void userWhen(std::function<bool()> when, QStringList args, int ms = 5000);
+    // Key codes pressed (true) or released at once through the X server's test extension,
+    // faster than xdotool sends them; whether the server had them all.
+    static bool fakeKeys(const QList<QPair<int, bool>>& keys);
     // The user acts while the loop runs, and the loop runs `ms` more once the act is done.
     void act(QStringList args, int ms);
     bool userDone() const { return sent.load() != Clock::time_point::max(); }

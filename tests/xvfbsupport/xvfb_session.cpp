@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace xvfb {
 
@@ -279,6 +282,29 @@ bool Session::xdo(const QStringList& args, int ms) const
     p.setProcessEnvironment(env);
     p.start("xdotool", args);
     return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool Session::fakeKeys(const QList<QPair<int, bool>>& keys) const
+{
+    XConnection& x = this->x();
+    if (!x.root)
+        return false;
+    // The test extension's FakeInput request: xcb fills in its first four bytes.
+    static xcb_extension_t xtest = {"XTEST", 0};
+    const xcb_protocol_request_t request = {1, &xtest, 2, 1};
+    for (const auto& [code, press] : keys) {
+        uint8_t fake[36] = {};
+        fake[4] = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        fake[5] = uint8_t(code);
+        memcpy(fake + 12, &x.root, 4);
+        iovec parts[3];
+        parts[2].iov_base = fake;
+        parts[2].iov_len = sizeof fake;
+        xcb_send_request(x.c, 0, parts + 2, &request);
+    }
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> sync(
+        xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr), &free);
+    return sync && !xcb_connection_has_error(x.c);
 }
 
 } // namespace xvfb

@@ -3,6 +3,7 @@
 // screen read from the frame-buffer file, keys and clicks through its test extension.
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -41,6 +42,9 @@ public:
     QImage screen() const;
     // xdotool with `args` against this display; true when it ran and exited with 0.
     bool xdo(const QStringList& args, int ms = 30000) const;
+    // Key codes pressed (true) or released through the test extension from this process, in
+    // order and as fast as the server takes them; true once the server has had them all.
+    bool fakeKeys(const QList<QPair<int, bool>>& keys) const;
 
     // A window manager on the display, as every desktop has: openbox with its default set-up,
     // ended with the session. True once it manages windows; false when it did not start.
