@@ -45,9 +45,15 @@ public:
         // taking the focus in the box's window, until the user types or the focus moves on.
         again_ = box;
         againMethod_ = method;
+        againSent_ = false;
     }
 
     void used() { again_ = nullptr; }
+
+    bool awaited(const QWindow* w) const
+    {
+        return again_ && !againSent_ && there_ != No && again_->window()->windowHandle() == w;
+    }
 
 public Q_SLOTS:
     // fcitx5 tells an input context of ours its input method: the context has just taken the focus.
@@ -58,8 +64,10 @@ public Q_SLOTS:
             again_ = nullptr;
             return;
         }
-        if (QGuiApplication::focusWindow() == box->window()->windowHandle())
+        if (QGuiApplication::focusWindow() == box->window()->windowHandle()) {
             send(againMethod_);
+            againSent_ = true;
+        }
     }
 
 private:
@@ -104,6 +112,7 @@ private:
     enum { Unknown, Yes, No } there_ = Unknown;
     QPointer<QWidget> again_;
     const char* againMethod_ = nullptr;
+    bool againSent_ = false;   // since fcitx5 gave the box's input context the focus
 };
 
 Controller* controller()
@@ -132,6 +141,12 @@ void inputMethodUsed()
 {
     if (Controller* c = controller())
         c->used();
+}
+
+bool inputMethodSwitchAwaited(const QWindow* w)
+{
+    Controller* c = controller();
+    return c && c->awaited(w);
 }
 
 } // namespace rt::detail

@@ -1,6 +1,7 @@
 #pragma once
 // The input mode a box asks for, handed to fcitx5 when fcitx5 is the program's input method.
 class QWidget;
+class QWindow;
 
 namespace rt::detail {
 
@@ -11,5 +12,8 @@ namespace rt::detail {
 void switchInputMethod(QWidget* box, int mode);
 // The user typed in a box: a switch is not repeated any more (below).
 void inputMethodUsed();
+// A switch for a box of `w` waits for fcitx5 to give the window's input context the focus: a key
+// handed on before it is sent would reach the input method in the state it had before.
+bool inputMethodSwitchAwaited(const QWindow* w);
 
 } // namespace rt::detail

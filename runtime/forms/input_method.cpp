@@ -23,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include "runtime/forms/app_filter.h"
+#include "runtime/forms/fcitx_mode.h"
 #include "runtime/forms/form_impl.h"
 #include "runtime/forms/native_input.h"
 #include "runtime/forms/runtime_state.h"
@@ -219,15 +220,22 @@ private:
     std::deque<Change> changes_;
 };
 
-// The character of a keysym that stands for one (Latin-1, Unicode), else 0.
+// The character of a keysym that stands for one (Latin-1, half-width kana, Unicode), else 0.
 char32_t characterOf(xcb_keysym_t sym)
 {
     if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff))
         return sym;
+    if (sym >= 0x4a1 && sym <= 0x4df)   // kana_fullstop .. semivoicedsound, in the order of U+FF61..
+        return 0xff61 + (sym - 0x4a1);
     if (sym >= 0x01000100 && sym <= 0x0110ffff)
         return sym & 0x1fffff;
     return 0;
 }
+
+// A finished character that no input method composes from: a key for it (one an on-screen
+// keyboard or a remote desktop maps for the stroke) is text as it stands. An input method that is
+// on takes such a key and gives nothing back.
+bool finishedCharacter(char32_t ch) { return ch >= 0x100; }
 
 // A form shown takes the keyboard from the window manager a moment later, and the input method
 // makes itself ready for the new window a moment after that. A key handed back before then
@@ -272,7 +280,8 @@ void waitUntil(const std::function<bool()>& ready, qint64 ms)
         bound.setSingleShot(true);
         QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, &QEventLoop::quit);
-        bound.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        // A condition that no signal here ends (a reply over the session bus) is looked at again.
+        bound.start(int(std::clamp<qint64>(deadline.remainingTime(), 1, 10)));
         QPointer<QEventLoop> outer = awaiting;
         awaiting = &loop;
         loop.exec();
@@ -292,6 +301,10 @@ void awaitKeyboard()
     waitUntil([w] { return QGuiApplication::focusWindow() == w; }, kActivationBoundMs - shownAt.elapsed());
     if (caretFollowed && QGuiApplication::focusWindow() == w)
         waitUntil([w] { return caretAskedIn == w || QGuiApplication::focusWindow() != w; }, kInputMethodBoundMs);
+    // The box's own switch goes first: the key (the input method's own, say) acts on what it set.
+    if (QGuiApplication::focusWindow() == w)
+        waitUntil([w] { return !detail::inputMethodSwitchAwaited(w) || QGuiApplication::focusWindow() != w; },
+                  kInputMethodBoundMs);
 }
 
 struct CaughtKey {
@@ -377,7 +390,8 @@ private:
         h.taken = true;
         if (h.dropped)
             return;
-        if (maps_.now(h.ev.detail, h.ev.state) != h.sym && characterOf(h.sym)) {
+        const char32_t ch = characterOf(h.sym);
+        if (ch && (maps_.now(h.ev.detail, h.ev.state) != h.sym || finishedCharacter(ch))) {
             handOn(h);
             return;
         }
@@ -415,6 +429,7 @@ private:
     // A key whose code means another character now: the X server would give Qt the new one,
     // so Qt's key event is made here with what the key meant when it was typed, and goes where
     // Qt's keys go. The input method does not see it: it has no key for that character either.
+    // A finished character goes the same way.
     static void handOn(const CaughtKey& h)
     {
         QWindow* to = QGuiApplication::focusWindow();

@@ -534,10 +534,10 @@ protected:
 };
 
 // 「診 療 科」 clicked with Japanese on in the drug lines, and at once the input method's own
-// key, a reading, Space and Return: the toggle reaches the input method of the box that has the
-// keyboard when it is taken, FORM2's. That box opens Japanese as it gains the focus, so the
-// user's toggle closes it there and the reading stays as typed; a toggle lost, or spent on the
-// drug lines, or undone by the box's own switch, would convert it.
+// key and a word: the toggle reaches the input method of the box that has the keyboard when it
+// is taken, FORM2's. That box opens Japanese as it gains the focus, so the user's toggle closes
+// it there and the word stands in the box as typed; a toggle lost, spent on the drug lines, or
+// undone by the box's own switch would leave the word as kana still being composed.
 TEST_F(InputMethodUnderWindowManager, TheInputMethodKeyTypedJustAfterAClickThatOpensAFormReachesItsBox)
 {
     constexpr QPoint kDrugLines{300, 500}, kDepartments{942, 180}, kCancel{273, 648};
@@ -555,12 +555,12 @@ TEST_F(InputMethodUnderWindowManager, TheInputMethodKeyTypedJustAfterAClickThatO
         ASSERT_EQ(imState(), "2") << "Japanese is not on in the drug lines";
         // One batch of steps: the click, 20 ms, then the keys (`key` takes every argument after it).
         xdo(clickIn(main, kDepartments) + QStringList{"sleep", "0.02", "key", "--delay", "20", "ctrl+space", "n", "a",
-                                                    "i", "k", "a", "space", "Return"});
+                                                    "i", "k", "a"});
         const quint32 form2 = activeTitled("診 療 科");
         ASSERT_TRUE(form2) << "FORM2 is not up and focused";
         QThread::msleep(800);
         const QString text = focusedText();
-        toggled += text.trimmed() == "naika";
+        toggled += text == "naika";
         got << text;
         xdo(clickIn(form2, kCancel));
         ASSERT_TRUE(waitFor([&] { return !x_.managedWindow("診 療 科"); }, 10000)) << "FORM2 did not close";
