@@ -332,8 +332,8 @@ TEST_F(BlockingForms, KeysAfterAClickOnTheBlockedMainWindowReachTheFormThatBlock
         loopFor(200);
         const QPoint header = mainHeader();
         const QString gap = QString::number(0.05 + 0.25 * (round % 5) / 4, 'f', 3);
-        user({"type", "--delay", "30", "abc", "mousemove", QString::number(header.x()), QString::number(header.y()),
-              "click", "1", "sleep", gap, "type", "--delay", "30", "def"});
+        user({"key", "--delay", "30", "a", "b", "c", "mousemove", QString::number(header.x()),
+              QString::number(header.y()), "click", "1", "sleep", gap, "key", "--delay", "30", "d", "e", "f"});
         const bool ok = loopUntil([&] { return userDone() && box.text() == "abcdef"; }, 8000);
         userWait();
         EXPECT_TRUE(ok) << "the box holds " << box.text();
