@@ -72,10 +72,10 @@ bool anotherProgramActive()
     const std::optional<xcb_window_t> active = activeWindow(c);
     if (!active || !*active)
         return false;
-    for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == *active)
-            return false;
-    return true;
+    // Ours by the X server's ids given to our connection: a window of ours just gone (a box
+    // answered, a window made again) may still be named.
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return (*active & ~setup->resource_id_mask) != setup->resource_id_base;
 }
 
 } // namespace rt::detail
