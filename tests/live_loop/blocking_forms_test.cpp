@@ -61,8 +61,9 @@ extern "C" int open(const char* path, int flags, ...)
         mode = mode_t(va_arg(ap, int));
         va_end(ap);
     }
+    static const auto next = real<int (*)(const char*, int, ...)>("open");
     slowOpen();
-    return real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+    return next(path, flags, mode);
 }
 
 extern "C" int open64(const char* path, int flags, ...)
@@ -74,8 +75,9 @@ extern "C" int open64(const char* path, int flags, ...)
         mode = mode_t(va_arg(ap, int));
         va_end(ap);
     }
+    static const auto next = real<int (*)(const char*, int, ...)>("open64");
     slowOpen();
-    return real<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+    return next(path, flags, mode);
 }
 
 namespace {
