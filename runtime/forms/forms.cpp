@@ -47,6 +47,12 @@ std::vector<detail::FormImpl*>& modalForms()
     return forms;
 }
 
+bool modalRunning(const detail::FormImpl* form)
+{
+    const auto& modal = modalForms();
+    return std::find(modal.begin(), modal.end(), form) != modal.end();
+}
+
 // One of our windows has had the keyboard: the program's start, when it takes the keyboard
 // unasked, is over.
 bool& programStarted()
@@ -381,7 +387,7 @@ void FormImpl::setCaption(const std::string& utf8)
 void FormImpl::show()
 {
     closed_ = false;
-    if (std::find(modalForms().begin(), modalForms().end(), this) == modalForms().end())
+    if (!modalRunning(this))
         beOwnedByBlocked();
     // The keyboard moves only where the user is in this program, or at its start: work that
     // ends while he types into another program leaves it there.
@@ -436,7 +442,7 @@ void FormImpl::setEnabled(bool on)
     if (on) {
         // What this form blocked by hand is free again.
         for (FormImpl* f : liveForms())
-            if (f->owner_ == win_ && std::find(modalForms().begin(), modalForms().end(), f) == modalForms().end()) {
+            if (f->owner_ == win_ && !modalRunning(f)) {
                 f->owner_ = nullptr;
                 f->tellOwner();
             }
@@ -445,7 +451,7 @@ void FormImpl::setEnabled(bool on)
     // Disabled while another form has the keyboard: that form blocks this one.
     FormImpl* blocker = formOfWidget(keyboardWindow());
     if (blocker && blocker != this && !blocker->owner_ && visible() && !ownedThrough(this, blocker) &&
-        std::find(modalForms().begin(), modalForms().end(), blocker) == modalForms().end()) {
+        !modalRunning(blocker)) {
         blocker->owner_ = win_;
         blocker->tellOwner();
     }
