@@ -87,6 +87,7 @@ rt::FormDef form8Def()
     f.outerW = 1250;
     f.outerH = 940;
     f.minimiseButton = false;
+    f.closeBox = false;   // 戻る is the way out
     f.centred = false;
     f.left = 18, f.top = 35;
     f.back = rt::colour::background;

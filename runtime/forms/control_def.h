@@ -57,6 +57,7 @@ struct FormDef {
     std::string caption;
     int outerW = 0, outerH = 0;     // outer size; the client area is what positions count in
     bool minimiseButton = true;
+    bool closeBox = true;           // false: no system menu either
     bool centred = true;
     int left = 0, top = 0;          // the window's place on the screen when not centred
     std::optional<Rgb> back;

@@ -76,11 +76,17 @@ public:
     ControlImpl* focusHolder() const { return focusHolder_; }
     // KILLFOCUS of `from` (if any), then SETFOCUS of `to` (if any).
     void focusMoved(ControlImpl* from, ControlImpl* to);
+    // The window this form is owned by (kept above, transient for): the one it blocks; null
+    // for none.
+    QWidget* owner() const { return owner_; }
 
 private:
     // Shown modally: a dialog window owned by the window it blocks, which the window manager
     // keeps it above (null: no owner).
     void beOwnedBy(QWidget* owner);
+    // Shown while another shown form is disabled: owned by that one (the form disabled last to
+    // have the keyboard), else by none.
+    void beOwnedByBlocked();
     // Tells the window system the owner again, as it is now (its native window may be new).
     void tellOwner();
 

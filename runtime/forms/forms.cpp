@@ -47,6 +47,20 @@ std::vector<detail::FormImpl*>& modalForms()
     return forms;
 }
 
+bool modalRunning(const detail::FormImpl* form)
+{
+    const auto& modal = modalForms();
+    return std::find(modal.begin(), modal.end(), form) != modal.end();
+}
+
+// One of our windows has had the keyboard: the program's start, when it takes the keyboard
+// unasked, is over.
+bool& programStarted()
+{
+    static bool started = false;
+    return started;
+}
+
 detail::FormImpl* formOfWindow(const QWindow* w)
 {
     if (!w)
@@ -90,16 +104,50 @@ public:
     }
 };
 
-// A window under a running modal form was given the keyboard (a click on it, the window
-// manager's choice): the modal form comes to the front and takes it, as the system's owned
-// windows do.
-void bringModalForward()
+detail::FormImpl* formOfWidget(QWidget* w)
 {
-    QWidget* modal = modalForms().back()->widget();
-    if (!modal->isVisible())
+    auto* win = dynamic_cast<detail::FormWindow*>(w);
+    return win ? &win->form() : nullptr;
+}
+
+// `form` is `owner` or owned by it, directly or through other forms.
+bool ownedThrough(detail::FormImpl* form, const detail::FormImpl* owner)
+{
+    for (int depth = 0; form && depth < 64; ++depth, form = formOfWidget(form->owner()))
+        if (form == owner)
+            return true;
+    return false;
+}
+
+// The form that keeps `form` from input and is to be in front of it: the running modal form,
+// else, for a disabled form, the shown form it owns (and that one's own blocker); null for none.
+detail::FormImpl* blockerOf(detail::FormImpl* form)
+{
+    if (detail::blockedByModal(form))
+        return modalForms().back();
+    if (form->enabled())
+        return nullptr;
+    const auto& order = keyOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->owner() == form->widget() && (*it)->visible() && !(*it)->unloading()) {
+            detail::FormImpl* deeper = (*it)->enabled() ? nullptr : blockerOf(*it);
+            return deeper ? deeper : *it;
+        }
+    return nullptr;
+}
+
+// A window under a form that blocks it was given the keyboard (a click on it, the window
+// manager's choice): the blocking form comes to the front, back from minimised if it was,
+// and takes it, as the system's owned windows do.
+void bringForward(detail::FormImpl* blocker)
+{
+    QWidget* w = blocker->widget();
+    if (!w->isVisible())
         return;
-    modal->raise();
-    modal->activateWindow();
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
 }
 
 void installInputGate()
@@ -111,11 +159,16 @@ void installInputGate()
     watching = true;
     // The window system moves the keyboard to a form (a window manager's activation): it counts
     // unless input waits, which moves it in its own order when taken.
+    // A window that is blocked never takes it: keys typed after a click on it are its blocker's.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
+        if (w)
+            programStarted() = true;
         detail::FormImpl* f = formOfWindow(w);
-        if (f && detail::blockedByModal(f))
-            bringModalForward();
-        else if (f && !detail::inputHeld())
+        if (!f)
+            return;
+        if (detail::FormImpl* blocker = blockerOf(f))
+            bringForward(blocker);
+        else if (!detail::inputHeld())
             detail::tookKeyboard(f);
     });
 }
@@ -240,8 +293,9 @@ FormImpl::FormImpl(const FormDef& def)
     installKeyState();
     win_ = new FormWindow(*this);
     win_->setObjectName(QString::fromStdString(name_));
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (def.closeBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (def.minimiseButton)
         flags |= Qt::WindowMinimizeButtonHint;
     win_->setWindowFlags(flags);
@@ -333,10 +387,38 @@ void FormImpl::setCaption(const std::string& utf8)
 void FormImpl::show()
 {
     closed_ = false;
+    if (!modalRunning(this))
+        beOwnedByBlocked();
+    // The keyboard moves only where the user is in this program, or at its start: work that
+    // ends while he types into another program leaves it there.
+    const bool activate = !programStarted() || !anotherProgramActive();
+    win_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     win_->show();
-    win_->raise();
-    win_->activateWindow();
+    // Qt takes the owner off a window that is no dialog as it maps it.
+    if (owner_)
+        tellOwner();
+    if (activate) {
+        win_->raise();
+        win_->activateWindow();
+    }
     tookKeyboard(this);
+}
+
+void FormImpl::beOwnedByBlocked()
+{
+    // The shown form disabled last to take the keyboard (not one this form owns).
+    FormImpl* blocked = nullptr;
+    const auto& order = keyOrder();
+    for (auto it = order.rbegin(); it != order.rend() && !blocked; ++it)
+        if (*it != this && !(*it)->enabled() && (*it)->visible() && !(*it)->minimised() && !(*it)->unloading() &&
+            !ownedThrough(*it, this))
+            blocked = *it;
+    QWidget* owner = blocked ? blocked->widget() : nullptr;
+    if (owner == owner_)
+        return;
+    owner_ = owner;
+    win_->winId();
+    tellOwner();
 }
 
 void FormImpl::hide()
@@ -357,6 +439,22 @@ void FormImpl::setEnabled(bool on)
     // Qt gives the focus on a mouse press before any filter sees it.
     for (auto& c : controls_)
         c->blockClickFocus(!on);
+    if (on) {
+        // What this form blocked by hand is free again.
+        for (FormImpl* f : liveForms())
+            if (f->owner_ == win_ && !modalRunning(f)) {
+                f->owner_ = nullptr;
+                f->tellOwner();
+            }
+        return;
+    }
+    // Disabled while another form has the keyboard: that form blocks this one.
+    FormImpl* blocker = formOfWidget(keyboardWindow());
+    if (blocker && blocker != this && !blocker->owner_ && visible() && !ownedThrough(this, blocker) &&
+        !modalRunning(blocker)) {
+        blocker->owner_ = win_;
+        blocker->tellOwner();
+    }
 }
 
 bool FormImpl::enabled() const
@@ -388,8 +486,9 @@ void FormImpl::setAlwaysOnTop(bool on)
     if (!shown)
         return;
     win_->show();   // changing the flags hides the window
-    // The windows this one owns name its native window, a new one now (Qt names a new one's
-    // own owner as it maps it).
+    // The windows this one owns name its native window, a new one now, and it names its owner.
+    if (owner_)
+        tellOwner();
     for (FormImpl* f : liveForms())
         if (f->owner_ == win_ && f->win_->isVisible())
             f->tellOwner();
@@ -488,9 +587,8 @@ void FormImpl::tellOwner()
         return;
     QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
     self->setTransientParent(owner);
-    // Qt names the owner to the window system when it maps the window, not after.
-    if (win_->isVisible())
-        setWindowOwner(self, owner);
+    // Qt names the owner to the window system only for a dialog, and only as it maps it.
+    setWindowOwner(self, owner);
 }
 
 void FormImpl::setOuterSize(int w, int h)

@@ -65,6 +65,9 @@ bool blockedByModal(const FormImpl* form);
 // Names `owner` (null: none) as the owner of the shown `window` to the window system, which Qt
 // does only as it maps a window (window_owner.cpp).
 void setWindowOwner(QWindow* window, QWindow* owner);
+// The window manager says a window that is none of ours is active: the user is at another
+// program (false with no window manager, or none active).
+bool anotherProgramActive();
 
 // The key (a virtual-key code) is up, its release delivered or not (keys.cpp).
 void keyReleased(int vk);
