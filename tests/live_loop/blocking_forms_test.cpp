@@ -50,34 +50,38 @@ F real(const char* name)
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
-} // namespace
-
-extern "C" int open(const char* path, int flags, ...)
+// The mode argument is there only when the call creates.
+mode_t modeOf(int flags, va_list ap)
 {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
-    static const auto next = real<int (*)(const char*, int, ...)>("open");
+    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(ap, int)) : 0;
+}
+
+int slowedOpen(int (*next)(const char*, int, ...), const char* path, int flags, mode_t mode)
+{
     slowOpen();
     return next(path, flags, mode);
 }
 
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeOf(flags, ap);
+    va_end(ap);
+    static const auto next = real<int (*)(const char*, int, ...)>("open");
+    return slowedOpen(next, path, flags, mode);
+}
+
 extern "C" int open64(const char* path, int flags, ...)
 {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeOf(flags, ap);
+    va_end(ap);
     static const auto next = real<int (*)(const char*, int, ...)>("open64");
-    slowOpen();
-    return next(path, flags, mode);
+    return slowedOpen(next, path, flags, mode);
 }
 
 namespace {
@@ -183,14 +187,10 @@ protected:
         LiveLoopTest::SetUp();
         if (IsSkipped())
             return;
-        const QString openbox = QStandardPaths::findExecutable("openbox");
-        if (openbox.isEmpty())
-            GTEST_SKIP() << "needs openbox";
-        wm_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        wm_.start(openbox, {"--sm-disable"});
-        ASSERT_TRUE(wm_.waitForStarted(5000));
+        startWindowManager();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(loopUntil([] { return !property(root(), atom("_NET_SUPPORTING_WM_CHECK")).empty(); }, 10000));
-        loopFor(800);
         main = mainform.get();
         main->show();
         // The program just started: the user clicks its window.
@@ -201,13 +201,7 @@ protected:
     {
         userWait();
         slowOpenMs = 0;
-        for (QProcess* p : {&other_, &wm_})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(3000))
-                    p->kill();
-                p->waitForFinished(3000);
-            }
+        endProcess(other_);
         loopFor(200);
         LiveLoopTest::TearDown();
     }
@@ -266,7 +260,7 @@ protected:
     bool inFrontWithKeyboard(rt::Form& f) { return topWindow() == idOf(f) && activeWindow() == idOf(f); }
 
     rt::Form* main = nullptr;
-    QProcess wm_, other_;
+    QProcess other_;
 };
 
 // Each form that disables the main window is owned by it; three clicks on the main window's

@@ -1,6 +1,7 @@
 #include "tests/live_loop/live_loop_fixture.h"
 
 #include <QStandardPaths>
+#include <sys/prctl.h>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -55,9 +56,31 @@ void LiveLoopTest::SetUp()
     loopFor(300);
 }
 
+void LiveLoopTest::startWindowManager()
+{
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "needs openbox";
+    wm_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    wm_.start(openbox, {"--sm-disable"});
+    ASSERT_TRUE(wm_.waitForStarted(5000));
+    loopFor(800);
+}
+
+void LiveLoopTest::endProcess(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(3000))
+        p.kill();
+    p.waitForFinished(3000);
+}
+
 void LiveLoopTest::TearDown()
 {
     userWait();
+    endProcess(wm_);
     rt::clearKeys();
     if (display())
         MainformTest::TearDown();

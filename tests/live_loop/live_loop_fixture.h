@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QPoint>
+#include <QProcess>
 #include <QStringList>
 #include <atomic>
 #include <chrono>
@@ -53,6 +54,12 @@ protected:
     static QPoint onScreen(rt::Control& c, QPoint at = {-1, -1});
     QStringList clickAt(QPoint p) const;
 
+    // openbox on the test display, as every clinic desktop runs a window manager; ended with the
+    // test. Without it the test is skipped: the caller looks at IsSkipped().
+    void startWindowManager();
+    // A helper program ended: asked first, then killed.
+    static void endProcess(QProcess& p);
+
     // The longest pass of the loop since the test last set it to 0, in ms.
     int longestPassMs = 0;
 
@@ -61,6 +68,7 @@ protected:
 
 private:
     std::thread user_;
+    QProcess wm_;
 };
 
 } // namespace palvex::test

@@ -91,14 +91,9 @@ protected:
         LiveLoopTest::SetUp();
         if (IsSkipped())
             return;
-        // A window manager, as every clinic desktop runs one.
-        const QString openbox = QStandardPaths::findExecutable("openbox");
-        if (openbox.isEmpty())
-            GTEST_SKIP() << "needs openbox";
-        wm_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        wm_.start(openbox, {"--sm-disable"});
-        ASSERT_TRUE(wm_.waitForStarted(5000));
-        loopFor(800);
+        startWindowManager();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         opener = rt::createForm(smallForm("OPENER", 700, 100, "EDIT81", "BUTTON81"));
         sub = rt::createForm(smallForm("SUBFORM", 700, 400, "EDIT71", "BUTTON71"));
         opener->show();
@@ -116,12 +111,6 @@ protected:
         loopFor(200);
         opener.reset();
         sub.reset();
-        if (wm_.state() != QProcess::NotRunning) {
-            wm_.terminate();
-            if (!wm_.waitForFinished(3000))
-                wm_.kill();
-            wm_.waitForFinished(3000);
-        }
         LiveLoopTest::TearDown();
     }
     rt::Control& c(rt::Form& f, const char* name) { return f.control(name); }
@@ -149,7 +138,6 @@ protected:
     std::unique_ptr<WatchedDialogs> dialogs;
 
 private:
-    QProcess wm_;
     rt::DialogProvider* real_ = nullptr;
 };
 

@@ -32,12 +32,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
-        registerBrowserProcedures();
-        const fs::path fixtures = fs::path(PALVEX_FIXTURES) / "browser";
-        for (const auto& e : fs::recursive_directory_iterator(fixtures))
-            if (e.is_regular_file())
-                copyFixture("browser/" + fs::relative(e.path(), fixtures).string(),
-                            fs::relative(e.path(), fixtures).string());
+        withStoredPrescriptions();
         for (const char* ext : {".galv", ".kalv", ".salv"})
             writeBytes("SYO_DATA/TUIK_DATA/" + kStem + ext, "x");
         fs::create_directories("USERS");

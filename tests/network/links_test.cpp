@@ -46,12 +46,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
-        registerBrowserProcedures();
-        const fs::path fixtures = fs::path(PALVEX_FIXTURES) / "browser";
-        for (const auto& e : fs::recursive_directory_iterator(fixtures))
-            if (e.is_regular_file())
-                copyFixture("browser/" + fs::relative(e.path(), fixtures).string(),
-                            fs::relative(e.path(), fixtures).string());
+        withStoredPrescriptions();
         fs::create_directories("USERS");
         M.USER_KEY = kUserKey;
         rt::writePathFile("USER_NAME", M.USER_KEY);

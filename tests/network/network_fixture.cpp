@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/core/module.h"
+#include "app/store/browser.h"
 #include "app/store/network_delete.h"
 #include "runtime/text/text.h"
 #include "tests/appsupport/seams.h"
@@ -23,6 +24,16 @@ void NetworkTest::TearDown()
     form12_.reset();
     setFolderDialog({});
     MainformTest::TearDown();
+}
+
+void NetworkTest::withStoredPrescriptions()
+{
+    namespace fs = std::filesystem;
+    registerBrowserProcedures();
+    const fs::path fixtures = fs::path(PALVEX_FIXTURES) / "browser";
+    for (const auto& e : fs::recursive_directory_iterator(fixtures))
+        if (e.is_regular_file())
+            copyFixture("browser/" + fs::relative(e.path(), fixtures).string(), fs::relative(e.path(), fixtures).string());
 }
 
 rt::Form& NetworkTest::openForm12()

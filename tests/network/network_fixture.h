@@ -20,6 +20,9 @@ protected:
 
     // Record 1 of a path file as written: the value blank-padded to 1900 bytes, 100 zero bytes.
     static std::string pathRecord(const std::string& utf8);
+    // The file-list procedures and the stored prescriptions of the browser fixtures in the
+    // program folder, as a terminal that has saved some finds them.
+    void withStoredPrescriptions();
     // An absolute folder under the program folder, with DEF_DATA and SYO_DATA as asked.
     std::string makeRoot(const std::string& relative, bool defData = true, bool syoData = true);
 
