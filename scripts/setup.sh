@@ -12,8 +12,9 @@ packages=(build-essential cmake qt6-base-dev libxcb1-dev fonts-ipafont-mincho fo
           libcups2-dev cups-daemon cups-client
           # typing through a real input method, end to end, and its set-up (docs/SETUP.md)
           fcitx5 fcitx5-anthy fcitx5-frontend-qt6 fcitx5-config-qt im-config dbus-daemon dbus-bin xclip
-          # a window manager on the test display: modal forms must stay above the windows they block
-          openbox)
+          # a window manager on the test display: modal forms must stay above the windows they block;
+          # another program on it (xev) that the user types into while ours works
+          openbox x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
