@@ -102,17 +102,6 @@ struct Plan {
     std::vector<PlannedStep> steps;
 };
 
-std::string hexOf(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
 std::optional<std::string> bytesOfHex(std::string_view hex)
 {
     if (hex.size() % 2) return std::nullopt;

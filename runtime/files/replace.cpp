@@ -34,13 +34,7 @@ std::string randomHex()
         if (r < 0) throwFileError(errno, "getrandom");
         got += static_cast<size_t>(r);
     }
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+    return hexOf(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 bool sameFile(const std::string& a, const std::string& b)
@@ -57,6 +51,17 @@ bool flagRefused(int err)
 }
 
 } // namespace
+
+std::string hexOf(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
 
 std::string randomTempName(std::string_view prefix)
 {

@@ -57,6 +57,8 @@ private:
 
 // `prefix` + 16 random hexadecimal digits + ".tmp".
 std::string randomTempName(std::string_view prefix);
+// Two lower-case hexadecimal digits a byte.
+std::string hexOf(std::string_view bytes);
 
 // rename(2): `to` is replaced, a link at `to` as the link itself.
 void replaceFile(const std::string& from, const std::string& to);
