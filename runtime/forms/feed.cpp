@@ -159,36 +159,33 @@ bool full()
     return st().input.size() >= kHeldInputLimit;
 }
 
-bool refused(Part part, int id)
+// A press: taken while there is room (an earlier refusal of its key forgotten), else refused,
+// its key counted as refused when `remember` (so that its release is refused too).
+bool pressRefused(int id, bool remember)
 {
     auto& refusedIds = st().refused;
-    if (part == Part::Ends)
-        return refusedIds.erase(id) > 0;
-    if (part == Part::Within)
-        return full();
     if (!full()) {
         refusedIds.erase(id);
         return false;
     }
-    if (id)
+    if (remember)
         refusedIds.insert(id);
     return true;
+}
+
+bool refused(Part part, int id)
+{
+    if (part == Part::Ends)
+        return st().refused.erase(id) > 0;
+    if (part == Part::Within)
+        return full();
+    return pressRefused(id, id != 0);
 }
 
 // A key's auto-repeat goes on with its stroke: at a full queue a repeat press is refused
 // alone when its stroke's press was accepted (its release still follows), and with the
 // stroke when that press was refused.
-bool repeatRefused(int id, bool strokeRefused)
-{
-    auto& refusedIds = st().refused;
-    if (!full()) {
-        refusedIds.erase(id);
-        return false;
-    }
-    if (strokeRefused)
-        refusedIds.insert(id);
-    return true;
-}
+bool repeatRefused(int id, bool strokeRefused) { return pressRefused(id, strokeRefused); }
 
 bool refused(const QEvent* ev)
 {

@@ -184,11 +184,7 @@ class BlockingForms : public LiveLoopTest {
 protected:
     void SetUp() override
     {
-        LiveLoopTest::SetUp();
-        if (IsSkipped())
-            return;
-        startWindowManager();
-        if (IsSkipped() || HasFatalFailure())
+        if (!setUpUnderWindowManager())
             return;
         ASSERT_TRUE(loopUntil([] { return !property(root(), atom("_NET_SUPPORTING_WM_CHECK")).empty(); }, 10000));
         main = mainform.get();

@@ -56,15 +56,24 @@ void LiveLoopTest::SetUp()
     loopFor(300);
 }
 
-void LiveLoopTest::startWindowManager()
+bool LiveLoopTest::setUpUnderWindowManager()
 {
+    LiveLoopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return false;
     const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (openbox.isEmpty())
-        GTEST_SKIP() << "needs openbox";
+    if (openbox.isEmpty()) {
+        [] { GTEST_SKIP() << "needs openbox"; }();
+        return false;
+    }
     wm_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     wm_.start(openbox, {"--sm-disable"});
-    ASSERT_TRUE(wm_.waitForStarted(5000));
+    if (!wm_.waitForStarted(5000)) {
+        ADD_FAILURE() << "openbox did not start";
+        return false;
+    }
     loopFor(800);
+    return true;
 }
 
 void LiveLoopTest::endProcess(QProcess& p)

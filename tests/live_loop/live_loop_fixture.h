@@ -54,9 +54,9 @@ protected:
     static QPoint onScreen(rt::Control& c, QPoint at = {-1, -1});
     QStringList clickAt(QPoint p) const;
 
-    // openbox on the test display, as every clinic desktop runs a window manager; ended with the
-    // test. Without it the test is skipped: the caller looks at IsSkipped().
-    void startWindowManager();
+    // The set-up above, then openbox on the test display, as every clinic desktop runs a window
+    // manager; ended with the test. Whether the test goes on (without openbox it is skipped).
+    bool setUpUnderWindowManager();
     // A helper program ended: asked first, then killed.
     static void endProcess(QProcess& p);
 

@@ -88,11 +88,7 @@ class TypeAhead : public LiveLoopTest {
 protected:
     void SetUp() override
     {
-        LiveLoopTest::SetUp();
-        if (IsSkipped())
-            return;
-        startWindowManager();
-        if (IsSkipped() || HasFatalFailure())
+        if (!setUpUnderWindowManager())
             return;
         opener = rt::createForm(smallForm("OPENER", 700, 100, "EDIT81", "BUTTON81"));
         sub = rt::createForm(smallForm("SUBFORM", 700, 400, "EDIT71", "BUTTON71"));
