@@ -15,12 +15,20 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <sys/uio.h>
+#include <thread>
+#include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include "runtime/forms/app_filter.h"
 #include "runtime/forms/fcitx_mode.h"
@@ -125,59 +133,65 @@ xcb_window_t handBackTo(xcb_window_t came)
     return alive ? came : 0;
 }
 
-// The keyboard map as it was at each of its changes the program has read, by the server's
-// time. Programs that type a character no key has (on-screen keyboards, remote desktops,
-// xdotool) map it onto a spare key code for one stroke and the next character onto the same
-// code: a key caught keeps the keysym its code had when it was typed. Qt reads a key with the
-// map of the moment it reads it, and a pause reads the map's changes before the keys typed
-// ahead of them, so the changes are followed here as they come.
+// What a key code meant at a moment whose map was never read.
+constexpr xcb_keysym_t kUnknownSym = 0xffffffff;
+
+// The keyboard map as it was at each of its changes, by the server's time. Programs that type a
+// character no key has (on-screen keyboards, remote desktops, xdotool) map it onto a spare key
+// code for one stroke and the next character onto the same code: a key caught keeps the keysym
+// its code had when it was typed. The server keeps no earlier map: a change is read as it
+// comes, by a connection of its own on a thread of its own, so that the program's own
+// connection (read only when the loop serves it, after keys typed ahead) never sees a map the
+// typing has moved past. Without that connection the program's own reads the changes.
 class KeyMaps {
 public:
     void start(xcb_connection_t* c)
     {
         c_ = c;
-        const std::unique_ptr<xcb_query_extension_reply_t, decltype(&free)> xkb(
-            xcb_query_extension_reply(c, xcb_query_extension(c, 9, "XKEYBOARD"), nullptr), &free);
-        xkbEvent_ = xkb && xkb->present ? xkb->first_event : 0;
-        base_ = fetch();
-        now_ = base_;
+        xkbEvent_ = xkbFirstEvent(c);
+        const Map map = fetch(c);
+        s_->base = map;
+        s_->now = map;
+        follow(map);
     }
 
-    // Notes a change of the map (the keyboard extension's map or new-keyboard event).
+    // Notes a change of the map (the keyboard extension's map or new-keyboard event) that the
+    // program's connection reports.
     void read(const xcb_generic_event_t* ev)
     {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(ev);
-        if (!xkbEvent_ || (ev->response_type & 0x7f) != xkbEvent_ || bytes[1] > 1)
+        const xcb_timestamp_t time = mapChangeTime(ev, xkbEvent_);
+        if (!time)
             return;
-        Change change;
-        std::memcpy(&change.time, bytes + 4, sizeof change.time);
-        Map map = fetch();
-        for (size_t code = 0; code < map.size(); ++code)
-            if (code >= now_.size() || map[code] != now_[code])
-                change.keys.emplace(uint8_t(code), map[code]);
-        now_ = std::move(map);
-        if (change.keys.empty())
+        std::lock_guard lock(s_->m);
+        if (s_->following) {   // the follower reads it (if it has not done so already)
+            s_->awaited = time;
+            s_->awaiting = true;
             return;
-        changes_.push_back(std::move(change));
-        if (changes_.size() > kKept) {   // the oldest goes into the map before the changes kept
-            for (auto& [code, syms] : changes_.front().keys)
-                base_[code] = syms;
-            changes_.pop_front();
         }
+        s_->note(time, fetch(c_));
     }
 
     // The keysym of the key code with the modifiers `state`, at the server's time `time`.
     xcb_keysym_t at(uint8_t code, uint16_t state, xcb_timestamp_t time) const
     {
-        for (auto c = changes_.rbegin(); c != changes_.rend(); ++c)
+        std::unique_lock lock(s_->m);
+        if (s_->following && s_->awaiting) {
+            // The changes the program's connection reported before the key are read first.
+            if (!s_->changed.wait_for(lock, std::chrono::milliseconds(kFollowBoundMs),
+                                      [&] { return !s_->following || int32_t(s_->followed - s_->awaited) >= 0; }))
+                s_->following = false;   // it fell silent: the program's connection reads them from now on
+            s_->awaiting = false;
+        }
+        for (auto c = s_->changes.rbegin(); c != s_->changes.rend(); ++c)
             if (int32_t(time - c->time) >= 0)
                 if (const auto k = c->keys.find(code); k != c->keys.end())
                     return pick(k->second, state);
-        return code < base_.size() ? pick(base_[code], state) : 0;
+        return code < s_->base.size() ? pick(s_->base[code], state) : 0;
     }
     xcb_keysym_t now(uint8_t code, uint16_t state) const
     {
-        return code < now_.size() ? pick(now_[code], state) : 0;
+        std::lock_guard lock(s_->m);
+        return code < s_->now.size() ? pick(s_->now[code], state) : 0;
     }
 
 private:
@@ -187,13 +201,87 @@ private:
         std::map<uint8_t, std::vector<xcb_keysym_t>> keys;   // their keysyms from then on
     };
     static constexpr size_t kKept = 256;
+    static constexpr int kFollowBoundMs = 100;
 
-    Map fetch() const
+    // Shared with the follower, which outlives nothing it needs.
+    struct State {
+        std::mutex m;
+        std::condition_variable changed;
+        Map base, now;
+        std::deque<Change> changes;
+        bool following = false;
+        bool awaiting = false;          // a change reported to the program, not yet read by the follower
+        xcb_timestamp_t awaited = 0, followed = 0;
+
+        // From `time` on, the codes in [first, end) mean what is not known.
+        void forget(xcb_timestamp_t time, std::pair<int, int> codes)
+        {
+            Change change;
+            change.time = time;
+            for (int code = codes.first; code < codes.second && code < int(now.size()); ++code)
+                change.keys.emplace(uint8_t(code), std::vector<xcb_keysym_t>{kUnknownSym});
+            if (!change.keys.empty())
+                push(std::move(change));
+        }
+
+        // The map from `time` on; `known` names codes forgotten before, known again now.
+        void note(xcb_timestamp_t time, Map map, const std::set<int>& known = {})
+        {
+            Change change;
+            change.time = time;
+            for (size_t code = 0; code < map.size(); ++code)
+                if (code >= now.size() || map[code] != now[code] || known.count(int(code)))
+                    change.keys.emplace(uint8_t(code), map[code]);
+            now = std::move(map);
+            if (!change.keys.empty())
+                push(std::move(change));
+        }
+
+        void push(Change change)
+        {
+            changes.push_back(std::move(change));
+            if (changes.size() > kKept) {   // the oldest goes into the map before the changes kept
+                for (auto& [code, syms] : changes.front().keys)
+                    base[code] = syms;
+                changes.pop_front();
+            }
+        }
+    };
+
+    static uint8_t xkbFirstEvent(xcb_connection_t* c)
     {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const std::unique_ptr<xcb_query_extension_reply_t, decltype(&free)> xkb(
+            xcb_query_extension_reply(c, xcb_query_extension(c, 9, "XKEYBOARD"), nullptr), &free);
+        return xkb && xkb->present ? xkb->first_event : 0;
+    }
+    // The key codes whose keysyms a map event of the keyboard extension says changed: [first, end).
+    static std::pair<int, int> keySymRange(const xcb_generic_event_t* ev)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(ev);
+        constexpr uint16_t kKeySyms = 0x2;
+        uint16_t changed = 0;
+        std::memcpy(&changed, bytes + 10, sizeof changed);
+        if (bytes[1] == 0)   // a new keyboard: every code
+            return {0, 256};
+        return changed & kKeySyms ? std::pair<int, int>{bytes[16], bytes[16] + bytes[17]} : std::pair<int, int>{0, 0};
+    }
+    // The time of a map or new-keyboard event of the keyboard extension, else 0.
+    static xcb_timestamp_t mapChangeTime(const xcb_generic_event_t* ev, uint8_t xkbEvent)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(ev);
+        if (!xkbEvent || (ev->response_type & 0x7f) != xkbEvent || bytes[1] > 1)
+            return 0;
+        xcb_timestamp_t time = 0;
+        std::memcpy(&time, bytes + 4, sizeof time);
+        return time ? time : 1;
+    }
+
+    static Map fetch(xcb_connection_t* c)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(c);
         const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
         const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> r(
-            xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, uint8_t(first), uint8_t(count)), nullptr),
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, uint8_t(first), uint8_t(count)), nullptr),
             &free);
         Map map(256);
         if (!r || !r->keysyms_per_keycode)
@@ -204,6 +292,99 @@ private:
             map[size_t(first + i)].assign(syms + i * per, syms + (i + 1) * per);
         return map;
     }
+
+    // The keyboard extension's request `minor` with `body` after its four header bytes; its
+    // reply when `reply`, else whether the server took it.
+    static bool xkbRequest(xcb_connection_t* c, uint8_t minor, std::vector<uint16_t> body, bool reply)
+    {
+        static xcb_extension_t xkb = {"XKEYBOARD", 0};
+        std::vector<uint8_t> out(4 + body.size() * 2);
+        std::memcpy(out.data() + 4, body.data(), body.size() * 2);
+        iovec parts[3];
+        parts[2].iov_base = out.data();
+        parts[2].iov_len = out.size();
+        const xcb_protocol_request_t request{1, &xkb, minor, uint8_t(!reply)};
+        const unsigned seq = xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request);
+        xcb_generic_error_t* error = nullptr;
+        if (reply) {
+            void* answer = xcb_wait_for_reply(c, seq, &error);
+            const bool supported = answer && static_cast<const uint8_t*>(answer)[1];
+            free(answer);
+            free(error);
+            return supported;
+        }
+        error = xcb_request_check(c, xcb_void_cookie_t{seq});
+        free(error);
+        return !error;
+    }
+
+    // A connection that reads every change of the map as it comes. Not when it sees another
+    // keyboard than the program's connection does (another display).
+    void follow(const Map& map)
+    {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const uint8_t xkbEvent = c && !xcb_connection_has_error(c) ? xkbFirstEvent(c) : 0;
+        constexpr uint16_t kUseCoreKeyboard = 0x100, kNewKeyboardAndMap = 0x3, kAllMapParts = 0xff;
+        if (!xkbEvent || fetch(c) != map || !xkbRequest(c, 0, {1, 0}, true) ||
+            !xkbRequest(c, 1, {kUseCoreKeyboard, kNewKeyboardAndMap, 0, kNewKeyboardAndMap, kAllMapParts, kAllMapParts},
+                        false)) {
+            if (c)
+                xcb_disconnect(c);
+            return;
+        }
+        s_->following = true;
+        std::thread([c, xkbEvent, s = s_] {
+            std::vector<const xcb_generic_event_t*> changes;
+            // The changes the server has reported so far, from those queued on the connection.
+            const auto queued = [&] {
+                while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(c))
+                    if (mapChangeTime(ev, xkbEvent))
+                        changes.push_back(ev);
+                    else
+                        free(ev);
+            };
+            while (xcb_generic_event_t* ev = xcb_wait_for_event(c)) {
+                if (!mapChangeTime(ev, xkbEvent)) {
+                    free(ev);
+                    continue;
+                }
+                changes.push_back(ev);
+                queued();
+                Map now = fetch(c);
+                // The server sends what it reports before its answer: the map read is the one
+                // after the last change queued. What the code of a key the changes before it
+                // named meant in between is not known any more.
+                queued();
+                std::unique_lock lock(s->m);
+                if (!s->following)
+                    break;
+                std::set<int> forgotten;
+                for (size_t i = 0; i + 1 < changes.size(); ++i) {
+                    const auto [first, end] = keySymRange(changes[i]);
+                    s->forget(mapChangeTime(changes[i], xkbEvent), {first, end});
+                    for (int code = first; code < end; ++code)
+                        forgotten.insert(code);
+                }
+                const xcb_timestamp_t time = mapChangeTime(changes.back(), xkbEvent);
+                s->note(time, std::move(now), forgotten);
+                s->followed = time;
+                s->changed.notify_all();
+                lock.unlock();
+                for (const xcb_generic_event_t* e : changes)
+                    free(const_cast<xcb_generic_event_t*>(e));
+                changes.clear();
+            }
+            for (const xcb_generic_event_t* e : changes)
+                free(const_cast<xcb_generic_event_t*>(e));
+            {
+                std::lock_guard lock(s->m);
+                s->following = false;
+                s->changed.notify_all();
+            }
+            xcb_disconnect(c);
+        }).detach();
+    }
+
     // The first group's keysym for the shift state, as the core protocol reads the map.
     static xcb_keysym_t pick(const std::vector<xcb_keysym_t>& syms, uint16_t state)
     {
@@ -216,8 +397,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     uint8_t xkbEvent_ = 0;
-    Map base_, now_;
-    std::deque<Change> changes_;
+    std::shared_ptr<State> s_ = std::make_shared<State>();
 };
 
 // The character of a keysym that stands for one (Latin-1, half-width kana, Unicode), else 0.
@@ -388,7 +568,8 @@ private:
     void handBack(CaughtKey& h)
     {
         h.taken = true;
-        if (h.dropped)
+        // A stroke whose meaning was lost goes nowhere rather than as another character.
+        if (h.dropped || h.sym == kUnknownSym)
             return;
         const char32_t ch = characterOf(h.sym);
         if (ch && (maps_.now(h.ev.detail, h.ev.state) != h.sym || finishedCharacter(ch))) {

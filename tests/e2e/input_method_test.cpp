@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -442,7 +443,9 @@ TEST_F(WithoutFcitx, FocusChangesNeitherStartNorWaitForIt)
 
 // Characters on no key, typed as on-screen keyboards, remote desktops and xdotool type them:
 // each mapped onto a spare key code for its stroke, the next onto the same code. The name box
-// and the drug lines get them whole.
+// and the drug lines get them whole; so does the name box when the click into it and the
+// characters come while the loop pauses (a Backspace tap in a one-digit box), so that the
+// program reads them after the map has moved on.
 TEST_F(InputMethod, CharactersTypedThroughARemappedKeyCodeArriveWhole)
 {
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
@@ -455,6 +458,15 @@ TEST_F(InputMethod, CharactersTypedThroughARemappedKeyCodeArriveWhole)
     xdo({"type", "--delay", "60", "ｶﾛﾅｰﾙ錠"});
     QThread::msleep(500);
     EXPECT_EQ(focusedText(), "ｶﾛﾅｰﾙ錠");
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("typed during a pause, round " + std::to_string(round));
+        click(kEdit110[0], kEdit110[1]);
+        xdo(QStringList{"keydown", "BackSpace", "sleep", "0.08", "keyup", "BackSpace"} + clickAt(kEdit33) +
+            QStringList{"type", "--delay", "60", "山田太郎"});
+        QThread::msleep(800);
+        EXPECT_EQ(focusedText(), "山田太郎");
+    }
 }
 
 // Share of one core the main program's threads take in four seconds of the user doing nothing.

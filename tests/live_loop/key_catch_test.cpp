@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "runtime/forms/control_def.h"
@@ -49,17 +50,28 @@ protected:
 
 // xdotool types a character that is on no key by mapping it onto a spare key code for the
 // stroke, and the next one onto the same code. Each change of the box pauses the loop as the
-// program's boxes do, so the keys typed meanwhile wait while the map goes on changing.
+// program's boxes do, so the keys typed meanwhile wait while the map goes on changing; or the
+// program serves nothing at all while the whole text is typed (a procedure that does not
+// return for a while), and reads its keys and the map's changes only afterwards.
 TEST_F(KeyCatch, CharactersTypedThroughARemappedKeyCodeArriveWhole)
 {
-    for (const char* typed : {"山田太郎", "ｶﾛﾅｰﾙ錠"}) {
-        SCOPED_TRACE(typed);
+    const struct {
+        const char* typed;
+        bool busy;   // the program serves nothing while the text is typed
+    } cases[] = {{"山田太郎", false}, {"ｶﾛﾅｰﾙ錠", false}, {"山田太郎", true}, {"ｶﾛﾅｰﾙ錠", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.busy ? ", typed while busy" : ""));
         box().setText("");
         box().setFocus();
         loopFor(300);
         rt::registerProcedure("EDIT81_CHANGE", [] { rt::pause(150); });
-        user({"type", "--delay", "60", QString::fromUtf8(typed)});
-        EXPECT_TRUE(loopUntil([&] { return userDone() && box().text() == typed; }, 15000))
+        user({"type", "--delay", "60", QString::fromUtf8(c.typed)});
+        if (c.busy) {
+            while (!userDone())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(box().text(), "") << "the program served the keys while it was busy";
+        }
+        EXPECT_TRUE(loopUntil([&] { return userDone() && box().text() == c.typed; }, 15000))
             << "the box holds " << box().text();
         rt::unregisterProcedure("EDIT81_CHANGE");
         userWait();
