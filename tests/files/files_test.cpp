@@ -325,9 +325,9 @@ static int opensOf(const struct stat& f)
     return n;
 }
 
-// A list rewritten beside its name and renamed over it while another waits for its hold: the
-// waiter ends up holding the new file, so a third opener still waits for it; and a write cut
-// off before the rename leaves the old list as it was.
+// A list rewritten beside its name and renamed over it while another waits for its hold (it
+// has the old file open): the waiter lets the old file go and ends up holding the new one, so a
+// third opener still waits for it.
 TEST_F(FilesTest, TheWholeFileHoldFollowsAListRenamedOverItsName)
 {
     const std::string p = path("SINRYOU");
