@@ -32,7 +32,7 @@ ControlDef hint(const char* name, int x, int y, int w, int h) { return cell(name
 ControlDef searchField(const char* name, int x, int y, int w, int h)
 {
     ControlDef d = ctl(Kind::Edit, name, x, y, w, h, {"CHANGE", "SETFOCUS"});
-    d.style = rt::S_MULTILINE;
+    d.style = rt::S_MULTILINE | rt::S_ENTERENDS;   // Enter over the text selected on entry searches it again
     return d;
 }
 

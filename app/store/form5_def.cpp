@@ -28,7 +28,7 @@ ControlDef label(const char* name, int x, int y, int w, int h)
 ControlDef searchBox(const char* name, int x, int y, int w, int h)
 {
     ControlDef d = ctl(Kind::Edit, name, x, y, w, h, {"CHANGE", "SETFOCUS", "KILLFOCUS"});
-    d.style = rt::S_MULTILINE;
+    d.style = rt::S_MULTILINE | rt::S_ENTERENDS;   // Enter over the text selected on entry searches it again
     return d;
 }
 

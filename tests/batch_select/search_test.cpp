@@ -98,6 +98,24 @@ TEST_F(Search, TypingWithoutEnterOnlyStopsTheRefreshAndFocusEmptiesTheOthers)
     EXPECT_FALSE(timerOn());
 }
 
+// Coming back into a field selects its criterion; Enter then searches it again, it does not
+// type the line break over it.
+TEST_F(Search, EnterOverTheSelectedCriterionSearchesItAgain)
+{
+    copyBatchFixtures();
+    openForm8();
+    typeIn(ctl("EDIT150"), "田中\n");
+    ASSERT_EQ(listedNames(), std::vector<std::string>{kTanaka});
+    h.focus(ctl("EDIT150"));
+    h.runQueue();
+    ASSERT_EQ(ctl("EDIT150").selLength(), 2);
+    h.key(ctl("EDIT150"), Qt::Key_Return);
+    h.runQueue();
+    EXPECT_EQ(ctl("EDIT150").text(), "田中");
+    EXPECT_EQ(M.SEARCH_TEXT, "田中");
+    EXPECT_EQ(listedNames(), std::vector<std::string>{kTanaka});
+}
+
 TEST_F(Search, NothingFoundSaysSoAndResets)
 {
     copyBatchFixtures();

@@ -119,6 +119,26 @@ TEST_F(Search, EnterInABlankBoxSearchesNothing)
     EXPECT_TRUE(h.dialogs.shown.empty());
 }
 
+// Coming back into a box selects its criterion; Enter then searches it again, it does not
+// type the line break over it.
+TEST_F(Search, EnterOverTheSelectedCriterionSearchesItAgain)
+{
+    copyBrowserFixtures();
+    openForm5();
+    typeIn(ctl("EDIT78"), "山田\n");
+    h.runQueue();
+    ASSERT_EQ(listedNames(), (std::vector<std::string>{kTaro, kHanako}));
+    h.focus(ctl("EDIT78"));
+    h.runQueue();
+    ASSERT_EQ(ctl("EDIT78").selLength(), 2);
+    h.key(ctl("EDIT78"), Qt::Key_Return);
+    h.runQueue();
+    EXPECT_EQ(ctl("EDIT78").text(), "山田");
+    EXPECT_EQ(M.SEARCH_TEXT, "山田");
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{kTaro, kHanako}));
+    EXPECT_TRUE(h.dialogs.shown.empty());
+}
+
 TEST_F(Search, FocusOnABoxEmptiesTheOtherCriteria)
 {
     copyBrowserFixtures();
