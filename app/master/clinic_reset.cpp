@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 #include "app/core/mainform_paint.h"
 #include "app/core/mainform_start.h"
@@ -13,7 +12,6 @@
 #include "app/master/master_sets.h"
 #include "runtime/error.h"
 #include "runtime/files/folder.h"
-#include "runtime/files/record_file.h"
 #include "runtime/files/single_record.h"
 #include "runtime/forms/forms.h"
 #include "runtime/text/text.h"
@@ -74,22 +72,13 @@ std::string clinicDefaults()
     spreadValue("DEF_DATA\\IRYOUKIKAN_B",
                 {M.EDIT115, M.EDIT116, M.EDIT117, M.EDIT118, M.EDIT119, M.EDIT120, M.EDIT121}, false);
     std::string defaultText;
-    loadList(DEPT_LIST, M.COMBO5, defaultText);
-    {
-        // The doctors and their licences read as one: a doctor's deletion holds the list from
-        // its first move to its last; what a crash left of one is settled first.
-        const std::string doctors = listTables(DOCTOR_LIST).listPath;
-        settleListSets(doctors);
-        std::optional<rt::FileLock> hold;
-        try {
-            if (rt::fileExists(doctors))
-                hold.emplace(doctors);
-        } catch (const rt::Error&) {
-            // held elsewhere too long: read as it stands
-        }
+    readWithList(DEPT_LIST, [&] { loadList(DEPT_LIST, M.COMBO5, defaultText); });
+    // The doctors and their licences read as one: a doctor's deletion holds the list from its
+    // first move to its last.
+    readWithList(DOCTOR_LIST, [&] {
         loadList(DOCTOR_LIST, M.COMBO7, defaultText);
         loadLicences(defaultText);
-    }
+    });
     std::string days;
     resetStatement([&] { days = readValidityDays(); });
     M.EDIT58->setText(days);

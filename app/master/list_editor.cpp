@@ -662,9 +662,11 @@ void BUTTON5_ON()
     backToMainform(FORM2_HOLDER());
     countChange();
     std::string defaultText;
-    fillListCombo(M.FORM2_MODE, M.FORM2_MODE == DEPT_LIST ? *M.COMBO5 : *M.COMBO7, defaultText, rt::statement);
-    if (M.FORM2_MODE == DOCTOR_LIST)
-        pairLicencesAnew();
+    readWithList(M.FORM2_MODE, [&] {
+        fillListCombo(M.FORM2_MODE, M.FORM2_MODE == DEPT_LIST ? *M.COMBO5 : *M.COMBO7, defaultText, rt::statement);
+        if (M.FORM2_MODE == DOCTOR_LIST)
+            pairLicencesAnew();
+    });
 }
 
 void BUTTON61_ON()

@@ -98,7 +98,14 @@ StoredPrescription readStored(const std::string& path)
         return read;
     rt::pause(20);
     StoredState state = StoredState::Whole;
-    read.values = batchPrintValues(path, &state);
+    try {
+        read.values = batchPrintValues(path, &state);
+    } catch (const rt::Error& e) {
+        // Deleted between the look and the read: gone, as one deleted before the run.
+        if (e.number() == rt::ERR_PATH && !storedPrescriptionAt(path))
+            return StoredPrescription{};
+        throw;
+    }
     read.state = state == StoredState::TooLong ? Printed::Refused
                : state == StoredState::Whole   ? Printed::Whole
                                                : Printed::Incomplete;

@@ -316,11 +316,23 @@ bool moveIn(const PlannedStep& s)
     return *now == s.identity;
 }
 
+long long modifiedNs(const struct stat& st) { return st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec; }
+
+// Written in place (a status change, a record) after the set was decided: a file holding
+// something, modified later than the set file. An empty one a reader made holds nothing.
+bool changedSince(const std::string& target, const std::string& setFile)
+{
+    struct stat set {}, now {};
+    return ::lstat(setFile.c_str(), &set) == 0 && ::lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+           now.st_size > 0 && modifiedNs(now) > modifiedNs(set);
+}
+
 // Rolled forward when the first move's name holds the very file the set wrote, else undone.
 // Undone, a record put before the first move is put back (where it still holds what the set
 // put); rolled forward, every record is put again, since whoever changes these files settles
-// the set first, under the same holds. True when nothing is left to do.
-bool settlePlan(const Plan& plan)
+// the set first, under the same holds; but a move is not made over a file written in place
+// since the set file was (by a writer outside the holds). True when nothing is left to do.
+bool settlePlan(const Plan& plan, const std::string& setFile)
 {
     if (!moveIn(firstMove(plan))) {
         bool done = true;
@@ -339,8 +351,9 @@ bool settlePlan(const Plan& plan)
         }
         struct stat st {};
         if (::lstat(s.temp.c_str(), &st) != 0) continue;   // moved in already
-        // Moved in through a link, the temporary name is a second name of the file in.
-        if (!S_ISREG(st.st_mode) || sameFile(s.temp, s.target)) {
+        // Moved in through a link, the temporary name is a second name of the file in; a name
+        // written since keeps the later change.
+        if (!S_ISREG(st.st_mode) || sameFile(s.temp, s.target) || changedSince(s.target, setFile)) {
             removeTemp(s.temp);
             continue;
         }
@@ -561,7 +574,7 @@ bool FileSet::run()
                 if (!s.temp->moveInIfFree(s.target)) {
                     // Taken: what was put before goes back, and nothing of the set stays.
                     release();
-                    if (!settlePlan(plan)) setFile.release();
+                    if (!settlePlan(plan, setFile.path())) setFile.release();
                     return false;
                 }
             } else {
@@ -572,7 +585,7 @@ bool FileSet::run()
     } catch (...) {
         // The set file decides what becomes of the rest: now, or at the next settling.
         release();
-        if (!settlePlan(plan)) {
+        if (!settlePlan(plan, setFile.path())) {
             setFile.release();
             throw;
         }
@@ -625,7 +638,7 @@ std::vector<std::string> settleSets(const std::string& folderIn, std::string_vie
         } dropped{madeLocks};
         // Settled meanwhile by another terminal that held the locks first.
         if (held_all && !present(path)) continue;
-        const bool done = held_all && settlePlan(*plan);
+        const bool done = held_all && settlePlan(*plan, path);
         if (!held_all || !done) {
             for (const PlannedStep& s : plan->steps)
                 if (s.isMove) kept.push_back(s.temp);

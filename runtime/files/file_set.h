@@ -2,7 +2,8 @@
 // Several files changed as one set: each written beside its name, then a set file naming every
 // step, then the steps in order, then the set file removed. A crash leaves the set file; whoever
 // next holds the set's locks settles it: rolled forward when its first move is in (its name
-// holds the very file the set wrote), undone (its own temporary files removed) otherwise.
+// holds the very file the set wrote), but no move made over a file written in place since the
+// set file was; undone (its own temporary files removed) otherwise.
 //
 // A file is known by what cannot recur: device, inode, birth and modification time in
 // nanoseconds, size and a hash of its bytes. An inode number alone is handed out again.

@@ -100,6 +100,44 @@ TEST_F(BatchJob, SeveralPrescriptionsInOneJobInListOrder)
     EXPECT_TRUE(form8().control("TIMER3").enabled());
 }
 
+// Deleted by another terminal in the moment between the run's look at the file and its read:
+// named as one gone before the run, no sheet for it, and the others printed.
+TEST_F(BatchJob, AFileDeletedAsTheRunReadsItIsNamedAndTheOthersPrint)
+{
+    givenStored("2024_06_05_gone", {{5, "消田二郎"}, {30, "令和06年06月05日"}}, drugs(2, "ロキソニン錠"));
+    givenStored("2024_06_04_kept", {{5, "一条三郎"}, {30, "令和06年06月04日"}}, drugs(1, "ガスター錠"));
+    choosePaper(rt::Paper::A4);
+    openForm8();
+    select({"2024_06_05_gone", "2024_06_04_kept"});
+    ASSERT_EQ(form8SelectedPaths().front(), storedFile("2024_06_05_gone"));
+    // The run's first pause lies between its look at the first file and the read.
+    bool deleted = false;
+    rt::setPauseHook([&](int ms) {
+        h.pauses.push_back(ms);
+        if (!deleted && ms == 20)
+            deleted = fs::remove(storedFile("2024_06_05_gone"));
+    });
+    const struct Back {
+        rt::test::Harness& h;
+        ~Back()
+        {
+            rt::test::Harness& harness = h;
+            rt::setPauseHook([&harness](int ms) { harness.pauses.push_back(ms); });
+        }
+    } back{h};
+    h.answer(rt::IDOK);
+    pressPrint();
+    ASSERT_TRUE(deleted);
+
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].title, BATCH_INCOMPLETE_TITLE);
+    EXPECT_EQ(h.dialogs.shown[0].text, BATCH_GONE_HEAD + "2024_06_05_gone.palv");
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].find("一条三郎").size(), 1u);
+    EXPECT_TRUE(selectedRows().empty());
+}
+
 TEST_F(BatchJob, A5SheetsOfTwentyOneLines)
 {
     givenStored("2024_06_05_long", {}, drugs(43, "ムコスタ錠"));

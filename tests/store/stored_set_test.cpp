@@ -464,6 +464,45 @@ TEST_F(StoredSetTest, ASetKeptForItsObstacleKeepsItsFilesAndIsFinishedOnceItIsGo
     EXPECT_EQ(folders(), wholeNew);
 }
 
+// Killed after its prescription went in (a new save and an overwrite); another terminal then
+// opens it (its refill file made empty where none was) and changes its status in place. The
+// start finishes the cut save but keeps the later status: the extras line as the status change
+// wrote it, every other file the cut save's, no temporary or set file left.
+TEST_F(StoredSetTest, ACutSaveFinishedAtTheStartKeepsAStatusChangedSince)
+{
+    const StoredSet oldSet = setOf("Rp1　旧い処方", true, "0");
+    const StoredSet cutSet = setOf("Rp1　切れた保存", false, "2");
+    writeStoredSet(stored(), cutSet);
+    const auto wholeCut = folders();
+    const CompanionPaths companions = companionPaths(stored());
+    const std::string extrasKey = "SYO_DATA/TUIK_DATA/" + stem + ".talv";
+
+    for (SetMove how : {SetMove::New, SetMove::Replace}) {
+        SCOPED_TRACE(how == SetMove::New ? "new save" : "overwrite");
+        fresh();
+        if (how == SetMove::Replace)
+            writeStoredSet(stored(), oldSet);
+        ASSERT_TRUE(killedAt(2, stored(), cutSet, how));
+        // Past the file system's clock step, as a person's status change comes later.
+        ::usleep(20000);
+        readRefill(companions.refill);
+        ExtrasItems items{};
+        if (const std::optional<ExtrasItems> read = readExtras(companions.extras))
+            items = *read;
+        items[extras_item::STATUS - 1] = "1";
+        writeExtras(companions.extras, items);
+        auto expected = wholeCut;
+        expected[extrasKey] = bytesOf(companions.extras);
+
+        removeStaleSaveFiles();
+        const auto after = folders();
+        EXPECT_EQ(after.size(), expected.size());   // no temporary or set file left
+        for (const auto& [key, bytes] : expected)
+            EXPECT_TRUE(after.count(key) && after.at(key) == bytes) << key << " is not as expected";
+        EXPECT_EQ(readExtras(companions.extras).value()[extras_item::STATUS - 1], "1");
+    }
+}
+
 // A writer is known by its pid, its start time and the boot it ran in: a set whose pid a running
 // process holds now is settled, and so are temporary files of another start or boot of a running
 // pid and those of a zombie; this process's own stay.

@@ -9,10 +9,12 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <unistd.h>
 
+#include "app/core/mainform_start.h"
 #include "app/core/module.h"
 #include "app/master/clinic_master.h"
 #include "app/master/clinic_reset.h"
@@ -381,32 +383,48 @@ TEST_F(MasterTerminals, ADeletionKilledAtAnyMoveLeavesEveryDoctorHisLicence)
 }
 
 // The main window reads the doctors while another terminal's deletion of 医師二 stands between
-// its licence file's move and its list's: it reads both before the deletion or both after it.
+// its licence file's move and its list's, at its reset and at the doctor list's OK: it reads
+// both before the deletion or both after it.
 TEST_F(MasterTerminals, AReaderBetweenADeletionsMovesPairsEveryDoctorWithHisLicence)
 {
     if (isOtherTerminal())
         GTEST_SKIP();
+    const struct Reader {
+        const char* what;
+        std::function<void()> before, read;
+    } readers[] = {
+        {"the reset", [] {}, [] { clinicDefaults(); }},
+        {"the doctor list's OK", [this] { openList(*M.BUTTON9); }, [this] { press(c2("BUTTON5")); }},
+    };
     std::vector<std::string> names;
     for (const auto& [name, licence] : kDoctors)
         names.push_back(name);
-    rt::writeListFile(data("HOKENNI"), names);
-    writeLicences(kDoctors);
-    ::setenv("PALVEX_STOP_AT_MOVE", "2", 1);
-    ::setenv("PALVEX_DELETE_LIST", "HOKENNI", 1);
-    ::setenv("PALVEX_DELETE_ROW", "1", 1);
-    ::setenv("PALVEX_RESUME_ON", "b-reading", 1);
-    startOther(kA, "MasterTerminals.ChildDeletesARowAndStopsAtAMove");
-    ::unsetenv("PALVEX_RESUME_ON");
-    ASSERT_TRUE(waitFor("a-stopped-2"));
-    raise("b-reading");
-    clinicDefaults();
-    std::map<std::string, std::string> licenceOf(kDoctors.begin(), kDoctors.end());
-    ASSERT_GT(M.COMBO7->count(), 1);
-    for (int k = 1; k < M.COMBO7->count(); ++k)
-        EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[k], licenceOf[M.COMBO7->itemText(k)]) << M.COMBO7->itemText(k);
-    ASSERT_TRUE(waitFor("a-deleted"));
-    expectOtherPassed();
-    EXPECT_EQ(listed("HOKENNI").size(), 4u);
+    const std::map<std::string, std::string> licenceOf(kDoctors.begin(), kDoctors.end());
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.what);
+        rt::writeListFile(data("HOKENNI"), names);
+        writeLicences(kDoctors);
+        MAINFORM_START();
+        r.before();
+        for (const char* signal : {"a-stopped-2", "a-deleted", "b-reading"})
+            std::filesystem::remove(signalFile(signal));
+        ::setenv("PALVEX_STOP_AT_MOVE", "2", 1);
+        ::setenv("PALVEX_DELETE_LIST", "HOKENNI", 1);
+        ::setenv("PALVEX_DELETE_ROW", "1", 1);
+        ::setenv("PALVEX_RESUME_ON", "b-reading", 1);
+        startOther(kA, "MasterTerminals.ChildDeletesARowAndStopsAtAMove");
+        ::unsetenv("PALVEX_RESUME_ON");
+        ASSERT_TRUE(waitFor("a-stopped-2"));
+        raise("b-reading");
+        r.read();
+        // Held by the deletion, the read waits for its end: four doctors after the blank entry.
+        ASSERT_EQ(M.COMBO7->count(), 5);
+        for (int k = 1; k < M.COMBO7->count(); ++k)
+            EXPECT_EQ(M.NARCOTIC_LICENCE_NOS[k], licenceOf.at(M.COMBO7->itemText(k))) << M.COMBO7->itemText(k);
+        ASSERT_TRUE(waitFor("a-deleted"));
+        expectOtherPassed();
+        EXPECT_EQ(listed("HOKENNI").size(), 4u);
+    }
 }
 
 // ---- A list write cut off --------------------------------------------------------------------
