@@ -87,7 +87,8 @@ private:
     // Shown while another shown form is disabled: owned by that one (the form disabled last to
     // have the keyboard), else by none.
     void beOwnedByBlocked();
-    // Tells the window system the owner again, as it is now (its native window may be new).
+    // Tells the window system the owner and the frame again, as they are now (its native window
+    // may be new).
     void tellOwner();
 
     std::string name_;

@@ -150,6 +150,13 @@ void bringForward(detail::FormImpl* blocker)
     w->activateWindow();
 }
 
+// The frame offers no minimise button where the form has none.
+void frameAsDefined(QWidget* w)
+{
+    if (w->windowHandle() && !(w->windowFlags() & Qt::WindowMinimizeButtonHint))
+        detail::keepMinimiseBoxOff(w->windowHandle());
+}
+
 void installInputGate()
 {
     static bool watching = false;
@@ -393,6 +400,8 @@ void FormImpl::show()
     // ends while he types into another program leaves it there.
     const bool activate = !programStarted() || !anotherProgramActive();
     win_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    win_->winId();
+    frameAsDefined(win_);
     win_->show();
     // Qt takes the owner off a window that is no dialog as it maps it.
     if (owner_)
@@ -486,9 +495,9 @@ void FormImpl::setAlwaysOnTop(bool on)
     if (!shown)
         return;
     win_->show();   // changing the flags hides the window
-    // The windows this one owns name its native window, a new one now, and it names its owner.
-    if (owner_)
-        tellOwner();
+    // The windows this one owns name its native window, a new one now, and it names its owner
+    // and its frame again.
+    tellOwner();
     for (FormImpl* f : liveForms())
         if (f->owner_ == win_ && f->win_->isVisible())
             f->tellOwner();
@@ -587,7 +596,9 @@ void FormImpl::tellOwner()
         return;
     QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
     self->setTransientParent(owner);
-    // Qt names the owner to the window system only for a dialog, and only as it maps it.
+    // Qt names the owner to the window system only for a dialog, and only as it maps it. The
+    // window manager reads the frame's type again as the owner is named.
+    frameAsDefined(win_);
     setWindowOwner(self, owner);
 }
 
