@@ -84,7 +84,7 @@ bool openboxManages(xcb_connection_t* c)
 
 } // namespace
 
-void keepMinimiseBoxOff(QWindow* window)
+void keepMinimiseBoxOff(QWindow* window, bool off)
 {
     xcb_connection_t* c = connection();
     if (!c || !window->handle() || !openboxManages(c))
@@ -94,10 +94,11 @@ void keepMinimiseBoxOff(QWindow* window)
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE"), toolbar = atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
     std::vector<xcb_atom_t> types = atomsOf(c, id, type);
-    if (!types.empty() && types.front() == toolbar)
+    if (off == (!types.empty() && types.front() == toolbar))
         return;
     types.erase(std::remove(types.begin(), types.end(), toolbar), types.end());
-    types.insert(types.begin(), toolbar);
+    if (off)
+        types.insert(types.begin(), toolbar);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, uint32_t(types.size()), types.data());
     xcb_flush(c);
 }
