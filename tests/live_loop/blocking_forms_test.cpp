@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -355,15 +354,7 @@ TEST_F(BlockingForms, WorkThatEndsWhileTheUserTypesElsewhereLeavesHimTheKeyboard
     if (xev.isEmpty())
         GTEST_SKIP() << "needs xev";
     palvex::registerStoreProcedures();
-    // Whether the status form is up, for the user's thread: asked from a timer, which runs in
-    // the form's loop too.
-    std::atomic<bool> statusUp{false};
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        rt::Form* f = rt::findForm("FORM13");
-        statusUp = f && f->visible();
-    });
-    watch.start(5);
+    const palvex::test::FormUpWatch status("FORM13");
     other_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     other_.start(xev, {"-geometry", "110x300+1160+300", "-name", "OTHER", "-event", "keyboard"});
     ASSERT_TRUE(other_.waitForStarted(5000));
@@ -406,7 +397,7 @@ TEST_F(BlockingForms, WorkThatEndsWhileTheUserTypesElsewhereLeavesHimTheKeyboard
         if (save) {
             user(click);
             userWait();
-            userWhen([&] { return statusUp.load(); }, QStringList{"sleep", "0.3", "key", "Return"} + elsewhere, 20000);
+            userWhen([&] { return status.up(); }, QStringList{"sleep", "0.3", "key", "Return"} + elsewhere, 20000);
         } else {
             user(click + elsewhere);
         }
