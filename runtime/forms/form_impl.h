@@ -79,6 +79,9 @@ public:
     // The window this form is owned by (kept above, transient for): the one it blocks; null
     // for none.
     QWidget* owner() const { return owner_; }
+    // The first time the window has the keyboard after it was mapped: the frame asks the window
+    // manager for no minimise button where the form has none.
+    void frameOnceActive();
 
 private:
     // Shown modally: a dialog window owned by the window it blocks, which the window manager
@@ -101,6 +104,7 @@ private:
     bool closed_ = false;
     bool unloading_ = false;
     bool dying_ = false;
+    bool framed_ = false;   // frameOnceActive has named the frame since the window was mapped
 };
 
 } // namespace rt::detail

@@ -166,6 +166,7 @@ void installInputGate()
         detail::FormImpl* f = formOfWindow(w);
         if (!f)
             return;
+        f->frameOnceActive();
         if (detail::FormImpl* blocker = blockerOf(f))
             bringForward(blocker);
         else if (!detail::inputHeld())
@@ -393,6 +394,11 @@ void FormImpl::show()
     // ends while he types into another program leaves it there.
     const bool activate = !programStarted() || !anotherProgramActive();
     win_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    if (!win_->isVisible() && framed_) {
+        // Mapped again as Qt names it, for the window manager to give it the keyboard.
+        framed_ = false;
+        keepMinimiseBoxOff(win_->windowHandle(), false);
+    }
     win_->show();
     // Qt takes the owner off a window that is no dialog as it maps it.
     if (owner_)
@@ -486,9 +492,13 @@ void FormImpl::setAlwaysOnTop(bool on)
     if (!shown)
         return;
     win_->show();   // changing the flags hides the window
-    // The windows this one owns name its native window, a new one now, and it names its owner.
+    // The windows this one owns name its native window, a new one now, and it names its owner
+    // and its frame again.
+    framed_ = false;
     if (owner_)
         tellOwner();
+    if (QGuiApplication::focusWindow() == win_->windowHandle())
+        frameOnceActive();
     for (FormImpl* f : liveForms())
         if (f->owner_ == win_ && f->win_->isVisible())
             f->tellOwner();
@@ -589,6 +599,18 @@ void FormImpl::tellOwner()
     self->setTransientParent(owner);
     // Qt names the owner to the window system only for a dialog, and only as it maps it.
     setWindowOwner(self, owner);
+}
+
+void FormImpl::frameOnceActive()
+{
+    QWindow* self = win_->windowHandle();
+    if (framed_ || !self || !win_->isVisible() || (win_->windowFlags() & Qt::WindowMinimizeButtonHint))
+        return;
+    framed_ = true;
+    // Only now: openbox gives the keyboard to no toolbar it maps, and the input method's first
+    // key waits for the keyboard. It reads the type again as the owner is named.
+    keepMinimiseBoxOff(self, true);
+    setWindowOwner(self, owner_ ? owner_->windowHandle() : nullptr);
 }
 
 void FormImpl::setOuterSize(int w, int h)

@@ -65,6 +65,9 @@ bool blockedByModal(const FormImpl* form);
 // Names `owner` (null: none) as the owner of the shown `window` to the window system, which Qt
 // does only as it maps a window (window_owner.cpp).
 void setWindowOwner(QWindow* window, QWindow* owner);
+// Asks the window manager for no minimise button on `window` where its Motif hints are not
+// enough (window_owner.cpp), or (off false) no longer; read again as its owner is named.
+void keepMinimiseBoxOff(QWindow* window, bool off);
 // The window manager says a window that is none of ours is active: the user is at another
 // program (false with no window manager, or none active).
 bool anotherProgramActive();

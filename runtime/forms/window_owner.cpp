@@ -4,9 +4,11 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace rt::detail {
 
@@ -47,7 +49,59 @@ std::optional<xcb_window_t> activeWindow(xcb_connection_t* c)
     return w;
 }
 
+std::vector<xcb_atom_t> atomsOf(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name)
+{
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, XCB_ATOM_ATOM, 0, 64), nullptr);
+    std::vector<xcb_atom_t> v;
+    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
+        const auto* p = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        v.assign(p, p + xcb_get_property_value_length(r) / 4);
+    }
+    free(r);
+    return v;
+}
+
+// The window manager names itself on the window that _NET_SUPPORTING_WM_CHECK gives.
+bool openboxManages(xcb_connection_t* c)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t check = 0;
+    if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) == 4)
+        memcpy(&check, xcb_get_property_value(r), 4);
+    free(r);
+    if (!check)
+        return false;
+    r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, check, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 16), nullptr);
+    const bool openbox = r && xcb_get_property_value_length(r) == 7 &&
+                         memcmp(xcb_get_property_value(r), "Openbox", 7) == 0;
+    free(r);
+    return openbox;
+}
+
 } // namespace
+
+void keepMinimiseBoxOff(QWindow* window, bool off)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window->handle() || !openboxManages(c))
+        return;
+    // Openbox gives every window a minimise button but a toolbar or a menu, whatever its Motif
+    // hints ask; a toolbar's type ahead of Qt's, which Qt keeps when it writes them again.
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE"), toolbar = atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    std::vector<xcb_atom_t> types = atomsOf(c, id, type);
+    if (off == (!types.empty() && types.front() == toolbar))
+        return;
+    types.erase(std::remove(types.begin(), types.end(), toolbar), types.end());
+    if (off)
+        types.insert(types.begin(), toolbar);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, uint32_t(types.size()), types.data());
+    xcb_flush(c);
+}
 
 void setWindowOwner(QWindow* window, QWindow* owner)
 {

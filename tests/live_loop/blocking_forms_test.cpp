@@ -23,6 +23,7 @@
 
 #include "app/core/module.h"
 #include "app/master/master_forms.h"
+#include "app/store/store.h"
 #include "runtime/forms/events.h"
 #include "runtime/forms/forms.h"
 #include "tests/live_loop/live_loop_fixture.h"
@@ -261,8 +262,8 @@ protected:
 
 // Each form that disables the main window is owned by it; three clicks on the main window's
 // title bar leave the form in front with the keyboard; its hints ask for no minimise or
-// maximise button, and for no close button where it has none; minimised, it comes back when
-// the main window is activated.
+// maximise button, and for no close button where it has none, and the window manager offers
+// no minimise where it has none; minimised, it comes back when the main window is activated.
 TEST_F(BlockingForms, EachFormThatDisablesTheMainWindowStaysInFrontOfItWithTheKeyboard)
 {
     for (const Blocking& b : kBlocking) {
@@ -284,8 +285,14 @@ TEST_F(BlockingForms, EachFormThatDisablesTheMainWindowStaysInFrontOfItWithTheKe
             EXPECT_EQ(bool(mwm[2] & kDecorMinimise), b.minimiseBox) << std::hex << mwm[2];
             EXPECT_FALSE(mwm[2] & kDecorMaximise) << std::hex << mwm[2];
         }
-        for (uint32_t a : property(idOf(*f), atom("_NET_WM_ALLOWED_ACTIONS")))
+        // What it offers (openbox draws a button for each of these actions): no maximise, and
+        // a minimise only where the definition has one.
+        bool minimisable = false;
+        for (uint32_t a : property(idOf(*f), atom("_NET_WM_ALLOWED_ACTIONS"))) {
             EXPECT_EQ(atomName(a).find("MAXIMIZE"), std::string::npos) << atomName(a);
+            minimisable |= atomName(a) == "_NET_WM_ACTION_MINIMIZE";
+        }
+        EXPECT_EQ(minimisable, b.minimiseBox) << "openbox offers a minimise button";
 
         for (int round = 0; round < 3; ++round) {
             act(clickAt(mainHeader()), 300);
@@ -294,9 +301,10 @@ TEST_F(BlockingForms, EachFormThatDisablesTheMainWindowStaysInFrontOfItWithTheKe
                 << (activeWindow() == idOf(*f)) << " (main " << (activeWindow() == idOf(*main)) << ")";
         }
 
-        // Minimised from its title bar as the window manager allows, then the main window
+        // Minimised as the window manager allows: from its own title bar where it has a
+        // minimise box, else with the main window (the main window's box); then the main window
         // activated (the task bar, Alt+Tab): the form is back in front.
-        act({"windowminimize", QString::number(idOf(*f))}, 500);
+        act({"windowminimize", QString::number(idOf(b.minimiseBox ? *f : *main))}, 500);
         EXPECT_TRUE(loopUntil([&] { return !viewable(idOf(*f)); }, 5000)) << "not minimised";
         act({"windowactivate", QString::number(idOf(*main))}, 500);
         EXPECT_TRUE(loopUntil([&] { return viewable(idOf(*f)) && inFrontWithKeyboard(*f); }, 5000))
@@ -336,13 +344,17 @@ TEST_F(BlockingForms, KeysAfterAClickOnTheBlockedMainWindowReachTheFormThatBlock
     close(b);
 }
 
-// The user starts 「新規作成」, and while the slow shared folder keeps the program busy he goes to
-// another program and types; every key stays there when the work ends.
+// The user starts 「新規作成」 (its question answered Yes), or a save (its question answered Yes
+// and its status form with Return), and while the slow shared folder keeps the program busy
+// (each file it opens 100 to 400 ms) he goes to another program and types; every key stays
+// there when the work ends, 10 rounds of each.
 TEST_F(BlockingForms, WorkThatEndsWhileTheUserTypesElsewhereLeavesHimTheKeyboard)
 {
     const QString xev = QStandardPaths::findExecutable("xev");
     if (xev.isEmpty())
         GTEST_SKIP() << "needs xev";
+    palvex::registerStoreProcedures();
+    const palvex::test::FormUpWatch status("FORM13");
     other_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     other_.start(xev, {"-geometry", "110x300+1160+300", "-name", "OTHER", "-event", "keyboard"});
     ASSERT_TRUE(other_.waitForStarted(5000));
@@ -363,21 +375,32 @@ TEST_F(BlockingForms, WorkThatEndsWhileTheUserTypesElsewhereLeavesHimTheKeyboard
         return letters;
     };
     const QPoint otherAt(1215, 450);   // beside the main window
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+    // 300 ms after the act that starts the work, the other program clicked and typed into.
+    const QStringList elsewhere = {"sleep", "0.3", "mousemove", QString::number(otherAt.x()),
+                                   QString::number(otherAt.y()), "click", "1", "sleep", "0.2",
+                                   "type", "--delay", "40", "hello"};
+    int kept = 0;
+    for (int round = 0; round < 20; ++round) {
+        const bool save = round % 2;
+        SCOPED_TRACE(std::string(save ? "save " : "新規作成 ") + std::to_string(round / 2 + 1));
         act(clickAt(mainHeader()), 300);   // back to the program
         ASSERT_TRUE(loopUntil([&] { return activeWindow() == idOf(*main); }, 5000));
-        palvex::M.EDIT33->setText("");
+        palvex::M.EDIT50->setText("令和06年06月03日");
+        palvex::M.EDIT53->setText("Rp1　カロナール錠２００ｍｇ　３錠\r\n　　分３　毎食後　５日分");
+        palvex::M.EDIT33->setText(save ? "YAMADA" + std::string(1, char('A' + round / 2)) : "");
         const QByteArray before = keysTyped();
         h.answer(rt::IDYES);
         slowOpens = 0;
-        slowOpenMs = 200;
-        // 「新規作成」 clicked; 300 ms on, the other program clicked and typed into while the
-        // work goes on.
-        const QPoint button = onScreen(*palvex::M.BUTTON18);
-        user({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1", "sleep", "0.3",
-              "mousemove", QString::number(otherAt.x()), QString::number(otherAt.y()), "click", "1", "sleep", "0.2",
-              "type", "--delay", "40", "hello"});
+        slowOpenMs = 100 + 100 * (round / 2 % 4);
+        const QPoint button = onScreen(save ? *palvex::M.BUTTON16 : *palvex::M.BUTTON18);
+        const QStringList click = {"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"};
+        if (save) {
+            user(click);
+            userWait();
+            userWhen([&] { return status.up(); }, QStringList{"sleep", "0.3", "key", "Return"} + elsewhere, 20000);
+        } else {
+            user(click + elsewhere);
+        }
         // The work runs inside one pass: once a pass has ended after it opened files, it is over.
         ASSERT_TRUE(loopUntil([&] { return userDone() && slowOpens > 3; }, 60000)) << slowOpens.load() << " files opened";
         userWait();
@@ -391,7 +414,9 @@ TEST_F(BlockingForms, WorkThatEndsWhileTheUserTypesElsewhereLeavesHimTheKeyboard
         const QByteArray got = keysTyped().mid(before.size());
         EXPECT_EQ(got.toStdString(), "helloworld") << "the name box holds " << palvex::M.EDIT33->text();
         EXPECT_EQ(palvex::M.EDIT33->text(), "");
+        kept += got == "helloworld" && palvex::M.EDIT33->text().empty();
     }
+    std::printf("the other program kept every key: %d of 20\n", kept);
 }
 
 } // namespace

@@ -42,6 +42,15 @@ const auto* const onDisplay = ::testing::AddGlobalTestEnvironment(new OnDisplay)
 
 } // namespace
 
+FormUpWatch::FormUpWatch(const char* form)
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this, form] {
+        rt::Form* f = rt::findForm(form);
+        up_ = f && f->visible();
+    });
+    timer_.start(5);
+}
+
 void LiveLoopTest::SetUp()
 {
     if (!display())

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -21,6 +22,18 @@ using Clock = std::chrono::steady_clock;
 
 // A small modeless form at (left, top) with an edit box and an Ｏ Ｋ button of the given names.
 rt::FormDef smallForm(const char* name, int left, int top, const char* box, const char* button);
+
+// Whether a form is shown, for the user's thread: asked from a timer every 5 ms, which runs in
+// the forms' loops and in their pauses too.
+class FormUpWatch {
+public:
+    explicit FormUpWatch(const char* form);
+    bool up() const { return up_.load(); }
+
+private:
+    std::atomic<bool> up_{false};
+    QTimer timer_;
+};
 
 class LiveLoopTest : public StoredListTest {
 protected:

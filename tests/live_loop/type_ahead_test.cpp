@@ -194,15 +194,7 @@ TEST_F(TypeAhead, KeysAfterAClickThatOpensAFormLandInItsBox)
 TEST_F(TypeAhead, KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
 {
     palvex::registerStoreProcedures();
-    // Whether the status form is up, for the user's thread: asked from a timer, which runs in
-    // the form's loop and in its pauses too.
-    std::atomic<bool> statusUp{false};
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        rt::Form* f = rt::findForm("FORM13");
-        statusUp = f && f->visible();
-    });
-    watch.start(5);
+    const palvex::test::FormUpWatch status("FORM13");
     int whole = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
@@ -223,7 +215,7 @@ TEST_F(TypeAhead, KeysAfterTheStatusFormAnsweredWithReturnLandInTheNameBox)
             if (std::system("xdotool sleep 0.5 key Return") != 0)
                 std::printf("xdotool failed\n");
         });
-        userWhen([&] { return statusUp.load(); }, QStringList{"sleep", "0.5"} + returnThenType(pace(round), "xyz123"),
+        userWhen([&] { return status.up(); }, QStringList{"sleep", "0.5"} + returnThenType(pace(round), "xyz123"),
                  15000);
         const bool up = served([&] { return !rt::procedureRunning() && palvex::M.EDIT33->text() == "xyz123"; });
         question.join();
