@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "runtime/forms/events.h"
+#include "runtime/forms/form_impl.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/runtime_state.h"
 #include "runtime/seams.h"
@@ -26,14 +27,17 @@ QString qtext(const std::string& utf8)
 constexpr int kInputLimit = 64;   // Shift-JIS bytes
 
 // A box is owned by the window it blocks, so that the window manager keeps it above that
-// window: the form it names, else the one that has the keyboard.
+// window: the form it names, else the one that has the keyboard. A named form that another form
+// blocks (disabled, or under a running modal form) hands it to that one, or the box would open
+// behind it.
 QWidget* ownerOf(Form* named)
 {
-    if (named && named->widget())
-        return named->widget();
-    if (QWidget* w = detail::keyboardWindow())
-        return w;
-    return QApplication::activeWindow();
+    QWidget* keyboard = detail::keyboardWindow();
+    if (named && named->widget()) {
+        const bool blocked = !named->enabled() || detail::blockedByModal(static_cast<detail::FormImpl*>(named));
+        return blocked && keyboard ? keyboard : named->widget();
+    }
+    return keyboard ? keyboard : QApplication::activeWindow();
 }
 
 class QtDialogs : public DialogProvider {

@@ -19,6 +19,8 @@ using xvfb::waitFor;
 // Points of the main window's client area: the patient name, 「新規作成」, 「保 存」, and a
 // bare spot of the form away from every control and from the forms it opens.
 constexpr QPoint kName{196, 159}, kNew{75, 915}, kSave{369, 915}, kBare{680, 945};
+// 「診 療 科」 on the main window; in its list form, the first row and 「DEFAULT ON」.
+constexpr QPoint kDepartments{942, 180}, kFirstRow{100, 124}, kDefaultOn{96, 381};
 
 class UnderWindowManager : public ::testing::Test {
 protected:
@@ -170,6 +172,44 @@ TEST_F(UnderWindowManager, ClickOnTheMainWindowLeavesTheModalWindowInFrontAndFoc
         if (HasFailure())
             break;
     }
+}
+
+// The program names the main window as the owner of its network error; when the error comes
+// while a form blocks the main window (a refused write from the list form), the box comes up
+// above that form with the keyboard, not behind it.
+TEST_F(UnderWindowManager, AnErrorNamedForTheBlockedMainWindowComesUpAboveTheFormThatBlocksIt)
+{
+    ASSERT_TRUE(QDir(prog_.path()).mkpath("DEF_DATA"));
+    QFile list(prog_.filePath("DEF_DATA/SINRYOU"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("\"\x93\xe0\x89\xc8\"\r\n");   // "内科" in CP932
+    list.close();
+    // A link planted at the default's name: its write is refused (error 75).
+    QTemporaryDir outside;
+    QFile kept(outside.filePath("kept"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    kept.close();
+    ASSERT_TRUE(QFile::link(kept.fileName(), prog_.filePath("DEF_DATA/SINRYOU_DF")));
+
+    const quint32 main = startMainWindow();
+    ASSERT_TRUE(main) << "the main window did not come up";
+    ASSERT_TRUE(click(main, kDepartments));
+    const quint32 form2 = waitActive("診 療 科");
+    ASSERT_TRUE(form2) << "FORM2 is not up and focused";
+    ASSERT_TRUE(click(form2, kFirstRow));
+    QThread::msleep(300);
+    ASSERT_TRUE(click(form2, kDefaultOn));
+    const quint32 error = waitActive("ERROR: 75");
+    if (!error || !onTopAndActive(error))
+        x_.screen().save(QDir::temp().filePath("palvex_under_wm_error75.png"));
+    ASSERT_TRUE(error) << "the error is not up and focused";
+    EXPECT_TRUE(onTopAndActive(error)) << "the error is not above FORM2";
+    EXPECT_EQ(x_.owner(error), form2);
+    ASSERT_TRUE(key("Return"));   // the program ends after it
+    EXPECT_TRUE(gone("Palvex"));
+    QFile after(kept.fileName());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("kept"));
 }
 
 } // namespace
