@@ -19,8 +19,7 @@ using xvfb::waitFor;
 // Points of the main window's client area: the patient name, 「新規作成」, 「保 存」, and a
 // bare spot of the form away from every control and from the forms it opens.
 constexpr QPoint kName{196, 159}, kNew{75, 915}, kSave{369, 915}, kBare{680, 945};
-// 「診 療 科」 on the main window; in its list form, the first row and 「DEFAULT ON」.
-constexpr QPoint kDepartments{942, 180}, kFirstRow{100, 124}, kDefaultOn{96, 381};
+constexpr QPoint kDepartments{942, 180};   // 「診 療 科」
 
 class UnderWindowManager : public ::testing::Test {
 protected:
@@ -175,8 +174,8 @@ TEST_F(UnderWindowManager, ClickOnTheMainWindowLeavesTheModalWindowInFrontAndFoc
 }
 
 // The program names the main window as the owner of its network error; when the error comes
-// while a form blocks the main window (a refused write from the list form), the box comes up
-// above that form with the keyboard, not behind it.
+// while a form blocks the main window (a refused write as the list form opens), the box comes
+// up above that form with the keyboard, not behind it.
 TEST_F(UnderWindowManager, AnErrorNamedForTheBlockedMainWindowComesUpAboveTheFormThatBlocksIt)
 {
     ASSERT_TRUE(QDir(prog_.path()).mkpath("DEF_DATA"));
@@ -193,16 +192,16 @@ TEST_F(UnderWindowManager, AnErrorNamedForTheBlockedMainWindowComesUpAboveTheFor
 
     const quint32 main = startMainWindow();
     ASSERT_TRUE(main) << "the main window did not come up";
+    // The list form's start takes the default's file for writing: refused, error 75.
     ASSERT_TRUE(click(main, kDepartments));
-    const quint32 form2 = waitActive("診 療 科");
-    ASSERT_TRUE(form2) << "FORM2 is not up and focused";
-    ASSERT_TRUE(click(form2, kFirstRow));
-    QThread::msleep(300);
-    ASSERT_TRUE(click(form2, kDefaultOn));
     const quint32 error = waitActive("ERROR: 75");
+    quint32 form2 = x_.managedWindow("DEFAULT");
+    if (!form2)
+        form2 = x_.managedWindow("診 療 科");
     if (!error || !onTopAndActive(error))
         x_.screen().save(QDir::temp().filePath("palvex_under_wm_error75.png"));
     ASSERT_TRUE(error) << "the error is not up and focused";
+    ASSERT_TRUE(form2) << "FORM2 is not up";
     EXPECT_TRUE(onTopAndActive(error)) << "the error is not above FORM2";
     EXPECT_EQ(x_.owner(error), form2);
     ASSERT_TRUE(key("Return"));   // the program ends after it
