@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "runtime/forms/input_method.h"
+
 namespace rt::detail {
 
 namespace {
@@ -41,22 +43,25 @@ public:
         // A window just shown, or made again, has no input context in fcitx5 yet, or not the
         // focus: the Qt input context asks for one and gives it the focus only when fcitx5 has
         // answered, after a switch sent now had gone to the input context that had the focus
-        // before. The switch is made (again) whenever fcitx5 reports an input context of ours
-        // taking the focus in the box's window, until the user types or the focus moves on.
+        // before. The switch is made (again) once that window's context has the focus, unless
+        // the user types or the focus moves on first.
         again_ = box;
         againMethod_ = method;
-        againSent_ = false;
     }
 
     void used() { again_ = nullptr; }
 
     bool awaited(const QWindow* w) const
     {
-        return again_ && !againSent_ && there_ != No && again_->window()->windowHandle() == w;
+        return again_ && there_ != No && again_->window()->windowHandle() == w;
     }
 
 public Q_SLOTS:
-    // fcitx5 tells an input context of ours its input method: the context has just taken the focus.
+    // fcitx5 tells an input context of ours its input method (it does as a context takes the
+    // focus), or the input method asked a window for its caret. Only once it has asked the box's
+    // window does that window's context have fcitx5's focus (the Qt input context gives it the
+    // focus as it asks): a CurrentIM before is another context's (the focus moving inside the
+    // window clicked, read late), and a switch sent then would go there.
     void contextFocused()
     {
         QWidget* box = again_;
@@ -64,9 +69,10 @@ public Q_SLOTS:
             again_ = nullptr;
             return;
         }
-        if (QGuiApplication::focusWindow() == box->window()->windowHandle()) {
+        QWindow* w = box->window()->windowHandle();
+        if (QGuiApplication::focusWindow() == w && inputMethodAskedCaret(w)) {
             send(againMethod_);
-            againSent_ = true;
+            again_ = nullptr;   // once: a later CurrentIM is the switch's own, or the user's
         }
     }
 
@@ -112,7 +118,6 @@ private:
     enum { Unknown, Yes, No } there_ = Unknown;
     QPointer<QWidget> again_;
     const char* againMethod_ = nullptr;
-    bool againSent_ = false;   // since fcitx5 gave the box's input context the focus
 };
 
 Controller* controller()
@@ -141,6 +146,12 @@ void inputMethodUsed()
 {
     if (Controller* c = controller())
         c->used();
+}
+
+void inputContextFocused()
+{
+    if (Controller* c = controller())
+        c->contextFocused();
 }
 
 bool inputMethodSwitchAwaited(const QWindow* w)

@@ -12,6 +12,9 @@ namespace rt::detail {
 void switchInputMethod(QWidget* box, int mode);
 // The user typed in a box: a switch is not repeated any more (below).
 void inputMethodUsed();
+// The input method asked a window of ours for its caret: a switch waiting for that window's
+// input context is made (after what runs now, which gives that context the focus).
+void inputContextFocused();
 // A switch for a box of `w` waits for fcitx5 to give the window's input context the focus: a key
 // handed on before it is sent would reach the input method in the state it had before.
 bool inputMethodSwitchAwaited(const QWindow* w);

@@ -164,12 +164,10 @@ void installInputGate()
         if (w)
             programStarted() = true;
         detail::FormImpl* f = formOfWindow(w);
-        if (!f)
+        if (!f || detail::keyboardToBlocker(w))
             return;
         f->frameOnceActive();
-        if (detail::FormImpl* blocker = blockerOf(f))
-            bringForward(blocker);
-        else if (!detail::inputHeld())
+        if (!detail::inputHeld())
             detail::tookKeyboard(f);
     });
 }
@@ -179,6 +177,18 @@ void installInputGate()
 namespace detail {
 
 // ---- Where input goes --------------------------------------------------------------------
+
+bool keyboardToBlocker(QWindow* w)
+{
+    FormImpl* f = formOfWindow(w);
+    FormImpl* blocker = f ? blockerOf(f) : nullptr;
+    if (!blocker || !blocker->widget()->isVisible())
+        return false;
+    programStarted() = true;
+    f->frameOnceActive();
+    bringForward(blocker);
+    return true;
+}
 
 void tookKeyboard(FormImpl* form)
 {

@@ -424,7 +424,7 @@ bool finishedCharacter(char32_t ch) { return ch >= 0x100; }
 // the wrong window's, or be typed into the box. So the first key taken for the form just shown
 // waits, a bounded time, until the form has the keyboard and the input method has asked the
 // box where its caret is (which an input method that follows the caret does once it is ready).
-constexpr int kActivationBoundMs = 1000, kInputMethodBoundMs = 500;
+constexpr int kActivationBoundMs = 2000, kInputMethodBoundMs = 1500;
 QPointer<QWindow> shownLast;      // the form window shown last, until a key waited for it
 QElapsedTimer shownAt;
 bool caretFollowed = false;       // an input method has asked where a caret is
@@ -448,6 +448,8 @@ void caretAsked()
     caretAskedIn = QGuiApplication::focusWindow();
     if (awaiting)
         awaiting->quit();
+    // After the Qt input context has given the window's context the focus, as it does right after asking.
+    QMetaObject::invokeMethod(qApp, [] { detail::inputContextFocused(); }, Qt::QueuedConnection);
 }
 
 // Waits until `ready` holds, for at most `ms`, serving events meanwhile (keys go on being caught).
@@ -505,6 +507,8 @@ public:
             return false;
         auto* ev = static_cast<xcb_generic_event_t*>(message);
         const uint8_t kind = ev->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN)
+            return focusRefused(*reinterpret_cast<xcb_focus_in_event_t*>(ev));
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
             maps_.read(ev);
             return false;
@@ -529,6 +533,22 @@ public:
     }
 
 private:
+    // The window manager gives the keyboard to a window that a form blocks (a click on it):
+    // Qt is not told, as for a window its own modal dialog blocks, and the blocking form takes
+    // the keyboard back. Told, Qt would move the input method's focus to that window for the
+    // moment, and fcitx5 hands back a key typed before the click (a key it passes on comes back
+    // after its answer) only to the window that has the focus then.
+    static bool focusRefused(const xcb_focus_in_event_t& e)
+    {
+        if (e.detail == XCB_NOTIFY_DETAIL_POINTER)
+            return false;   // Qt ignores it
+        const QWindowList tops = QGuiApplication::topLevelWindows();
+        const auto w = std::find_if(tops.begin(), tops.end(), [&](QWindow* t) {
+            return t->handle() && xcb_window_t(t->winId()) == e.event;
+        });
+        return w != tops.end() && detail::keyboardToBlocker(*w);
+    }
+
     void caught(const xcb_key_press_event_t& k, bool press)
     {
         const std::shared_ptr<CaughtKey> last = last_[k.detail].lock();
@@ -729,6 +749,11 @@ bool catchKeysBeforeInputMethod()
 bool keysCaught()
 {
     return qApp && catchingFor == qApp;
+}
+
+bool inputMethodAskedCaret(const QWindow* w)
+{
+    return w && caretAskedIn == w;
 }
 
 } // namespace detail

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 class QWidget;
+class QWindow;
 // Keeps the desktop's input method out of a box, and in step with the loop. The input methods
 // of Linux desktops ignore input hints: the only thing they all obey is a focus object that
 // refuses them.
@@ -26,6 +27,8 @@ namespace detail {
 bool catchKeysBeforeInputMethod();
 // Whether keys are caught so (the catch is installed).
 bool keysCaught();
+// The input method has asked `w`, Qt's focus window, for its caret since the window took the focus.
+bool inputMethodAskedCaret(const QWindow* w);
 
 } // namespace detail
 

@@ -62,6 +62,9 @@ QWidget* keyboardWindow();
 QWidget* clickableWindowAt(const QPoint& global);
 // A modal form runs and the form is not it.
 bool blockedByModal(const FormImpl* form);
+// The window system gives the keyboard to `w`: when it is a form's window that a shown form
+// blocks, that form is brought forward to take it instead, and true.
+bool keyboardToBlocker(QWindow* w);
 // Names `owner` (null: none) as the owner of the shown `window` to the window system, which Qt
 // does only as it maps a window (window_owner.cpp).
 void setWindowOwner(QWindow* window, QWindow* owner);

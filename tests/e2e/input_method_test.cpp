@@ -545,40 +545,91 @@ protected:
     }
 };
 
-// 「診 療 科」 clicked with Japanese on in the drug lines, and at once the input method's own
-// key and a word: the toggle reaches the input method of the box that has the keyboard when it
-// is taken, FORM2's. That box opens Japanese as it gains the focus, so the user's toggle closes
-// it there and the word stands in the box as typed; a toggle lost, spent on the drug lines, or
-// undone by the box's own switch would leave the word as kana still being composed.
-TEST_F(InputMethodUnderWindowManager, TheInputMethodKeyTypedJustAfterAClickThatOpensAFormReachesItsBox)
+// 「診 療 科」 clicked, and at once (20 ms) the keys: they reach the input method of the box that
+// has the keyboard when they are taken, FORM2's, after that box's own switch (it opens Japanese
+// as it gains the focus). The input method's own key, typed right after the click with Japanese
+// on in the drug lines, closes it there: the word stands as typed (a toggle lost, spent on the
+// drug lines, or undone by the box's switch leaves kana still being composed). A word typed
+// alone from the patient ID (Japanese off) is converted whole (its first key taken before the
+// switch stays Latin: "n哀歌").
+TEST_F(InputMethodUnderWindowManager, KeysTypedJustAfterAClickThatOpensAFormReachItsBoxAfterItsOwnSwitch)
 {
-    constexpr QPoint kDrugLines{300, 500}, kDepartments{942, 180}, kCancel{273, 648};
+    constexpr QPoint kDrugLines{300, 500}, kPatientId{200, 116}, kDepartments{942, 180}, kCancel{273, 648};
+    const struct Case {
+        const char* name;
+        QPoint from;
+        const char* state;   // the input method's there
+        QStringList keys;
+        QString expected;
+    } cases[] = {
+        {"the toggle", kDrugLines, "2", {"ctrl+space", "n", "a", "i", "k", "a"}, "naika"},
+        {"a word", kPatientId, "1", {"n", "a", "i", "k", "a", "space", "Return"}, "内科"},
+    };
     ASSERT_TRUE(startAndSettle()) << "the main program did not start";
     const quint32 main = activeTitled("Palvex");
     ASSERT_TRUE(main) << "the main window is not up and focused";
-    int toggled = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int whole = 0;
+        QStringList got;
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round + 1));
+            xdo(clickIn(main, c.from));
+            QThread::msleep(400);
+            if (imState() != c.state)
+                keys({"ctrl+space"});
+            ASSERT_EQ(imState(), c.state) << "the input method is not as the case needs in the main window";
+            // One batch of steps: the click, 20 ms, then the keys (`key` takes every argument after it).
+            xdo(clickIn(main, kDepartments) + QStringList{"sleep", "0.02", "key", "--delay", "20"} + c.keys);
+            const quint32 form2 = activeTitled("診 療 科");
+            ASSERT_TRUE(form2) << "FORM2 is not up and focused";
+            QThread::msleep(800);
+            const QString text = focusedText();
+            whole += text == c.expected;
+            got << text;
+            xdo(clickIn(form2, kCancel));
+            ASSERT_TRUE(waitFor([&] { return !x_.managedWindow("診 療 科"); }, 10000)) << "FORM2 did not close";
+            QThread::msleep(500);
+        }
+        EXPECT_EQ(whole, 20) << "FORM2's box got: " << got.join(" | ").toStdString();
+    }
+}
+
+// FORM2 open over the main window, Japanese closed by the user in its name box: "abc", one click
+// on the blocked main window's title bar, "def". The click hands the keyboard to the main window
+// for a moment; every key still reaches FORM2's box through its own input context.
+TEST_F(InputMethodUnderWindowManager, KeysAroundAClickOnTheBlockedMainWindowReachTheFormThatBlocksIt)
+{
+    constexpr QPoint kDepartments{942, 180};
+    ASSERT_TRUE(startAndSettle()) << "the main program did not start";
+    const quint32 main = activeTitled("Palvex");
+    ASSERT_TRUE(main) << "the main window is not up and focused";
+    xdo(clickIn(main, kDepartments));
+    const quint32 form2 = activeTitled("診 療 科");
+    ASSERT_TRUE(form2) << "FORM2 is not up and focused";
+    ASSERT_TRUE(imStateBecomes("2")) << "Japanese is not on in FORM2's name box";
+    keys({"ctrl+space"});
+    ASSERT_TRUE(imStateBecomes("1")) << "Japanese did not close";
+    // A point of the main window's title bar that FORM2 does not cover.
+    const QRect m = x_.clientArea(main), f = x_.clientArea(form2).adjusted(-8, -30, 8, 8);
+    QPoint header(m.left() + 30, m.top() - 9);
+    while (f.contains(header) && header.x() < m.right() - 120)
+        header.rx() += 40;
+    int whole = 0;
     QStringList got;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
-        xdo(clickIn(main, kDrugLines));
-        QThread::msleep(400);
-        if (imState() != "2")
-            keys({"ctrl+space"});
-        ASSERT_EQ(imState(), "2") << "Japanese is not on in the drug lines";
-        // One batch of steps: the click, 20 ms, then the keys (`key` takes every argument after it).
-        xdo(clickIn(main, kDepartments) + QStringList{"sleep", "0.02", "key", "--delay", "20", "ctrl+space", "n", "a",
-                                                    "i", "k", "a"});
-        const quint32 form2 = activeTitled("診 療 科");
-        ASSERT_TRUE(form2) << "FORM2 is not up and focused";
-        QThread::msleep(800);
+        keys({"ctrl+a", "BackSpace"});
+        const QString gap = QString::number(0.05 + 0.25 * (round % 5) / 4, 'f', 3);
+        xdo({"key", "--delay", "30", "a", "b", "c", "mousemove", QString::number(header.x()),
+             QString::number(header.y()), "click", "1", "sleep", gap, "key", "--delay", "30", "d", "e", "f"});
+        ASSERT_TRUE(activeTitled("診 療 科")) << "FORM2 does not have the keyboard after the click";
+        QThread::msleep(300);
         const QString text = focusedText();
-        toggled += text == "naika";
+        whole += text == "abcdef";
         got << text;
-        xdo(clickIn(form2, kCancel));
-        ASSERT_TRUE(waitFor([&] { return !x_.managedWindow("診 療 科"); }, 10000)) << "FORM2 did not close";
-        QThread::msleep(500);
     }
-    EXPECT_EQ(toggled, 20) << "FORM2's box got: " << got.join(" | ").toStdString();
+    EXPECT_EQ(whole, 20) << "FORM2's box got: " << got.join(" | ").toStdString();
 }
 
 } // namespace
