@@ -495,23 +495,15 @@ void FormImpl::restore()
 
 void FormImpl::setAlwaysOnTop(bool on)
 {
-    const bool shown = win_->isVisible();
-    if (shown && on != win_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        detail::readWindowSystemInput();
-    win_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (!shown)
+    Qt::WindowFlags flags = win_->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    win_->show();   // changing the flags hides the window
-    // The windows this one owns name its native window, a new one now, and it names its owner
-    // and its frame again.
-    framed_ = false;
-    if (owner_)
-        tellOwner();
-    if (QGuiApplication::focusWindow() == win_->windowHandle())
-        frameOnceActive();
-    for (FormImpl* f : liveForms())
-        if (f->owner_ == win_ && f->win_->isVisible())
-            f->tellOwner();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    // Told to the window as it stands: a widget's new flags make it a new native window, and
+    // what was typed while the old one had the keyboard and the new one had not yet went nowhere.
+    win_->overrideWindowFlags(flags);
+    if (QWindow* w = win_->windowHandle())
+        w->setFlags(flags);
 }
 
 void FormImpl::setBackColour(Rgb c)

@@ -657,8 +657,9 @@ TEST_F(FilesTest, ARewriteKeepsTheModeAndGroup)
             other = groups[i];
     if (::geteuid() == 0 && other == first)
         other = first == 50 ? 51 : 50;   // any group is the superuser's to give
-    if (other != first)
+    if (other != first) {
         ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), other), 0);
+    }
 
     rt::writeListFile(target, {"山田", "鈴木"});
     ASSERT_EQ(::stat(target.c_str(), &st), 0);

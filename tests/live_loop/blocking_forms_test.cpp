@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +316,48 @@ TEST_F(BlockingForms, EachFormThatDisablesTheMainWindowStaysInFrontOfItWithTheKe
         if (HasFailure())
             break;
     }
+}
+
+// The forms their opening puts on top: each keeps the window it was shown with (a new one
+// would leave keys typed meanwhile to no window) and the window manager keeps it above; taken
+// off the top and put back, as a batch print does, the same, with the keyboard still there.
+TEST_F(BlockingForms, AFormPutOnTopKeepsItsWindowAndIsKeptAbove)
+{
+    struct WindowsMade : QObject {
+        std::map<std::string, int> made;   // native windows made or let go, by form
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::WinIdChange && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+                ++made[o->objectName().toStdString()];
+            return false;
+        }
+    } windows;
+    qApp->installEventFilter(&windows);
+    const auto above = [](rt::Form& f) {
+        const auto state = property(idOf(f), atom("_NET_WM_STATE"));
+        return std::any_of(state.begin(), state.end(), [](uint32_t a) { return atomName(a) == "_NET_WM_STATE_ABOVE"; });
+    };
+    for (const char* name : {"FORM2", "FORM14", "FORM5", "FORM8"}) {
+        SCOPED_TRACE(name);
+        const Blocking& b = *std::find_if(std::begin(kBlocking), std::end(kBlocking),
+                                          [&](const Blocking& k) { return std::string(k.name) == name; });
+        rt::Form* f = open(b);
+        ASSERT_TRUE(f);
+        EXPECT_LE(windows.made[name], 1) << "its window was made again as it opened";
+        EXPECT_TRUE(loopUntil([&] { return above(*f); }, 5000)) << "not kept above";
+        const xcb_window_t shown = idOf(*f);
+        f->setAlwaysOnTop(false);
+        EXPECT_TRUE(loopUntil([&] { return !above(*f); }, 5000)) << "still kept above";
+        f->setAlwaysOnTop(true);
+        EXPECT_TRUE(loopUntil([&] { return above(*f) && inFrontWithKeyboard(*f); }, 5000))
+            << "above " << above(*f) << ", on top " << (topWindow() == idOf(*f)) << ", active "
+            << (activeWindow() == idOf(*f));
+        EXPECT_EQ(idOf(*f), shown) << "its window was made again";
+        close(b);
+        if (HasFailure())
+            break;
+    }
+    qApp->removeEventFilter(&windows);
 }
 
 // "abc", a click on the main window's title bar, "def": all six in the department list's box,
