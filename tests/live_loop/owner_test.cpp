@@ -1,6 +1,6 @@
 // A modal form names the window it blocks as its owner to the X server (WM_TRANSIENT_FOR), so
-// that a window manager keeps it above that window; it still does after either native window
-// has been made again (a form put on top or back).
+// that a window manager keeps it above that window; it still does after either is put on top
+// or back, which makes neither native window again.
 #include <QGuiApplication>
 #include <QWindow>
 #include <QWidget>
@@ -51,32 +51,36 @@ rt::FormDef modalDef()
 
 } // namespace
 
-TEST_F(LiveLoopTest, AModalFormStaysOwnedByTheWindowItBlocksWhenEitherIsMadeAgain)
+TEST_F(LiveLoopTest, AModalFormStaysOwnedByTheWindowItBlocksWhenEitherIsPutOnTop)
 {
     const auto modal = rt::createForm(modalDef());
     QWidget* main = mainform->widget();
     struct Seen {
-        xcb_window_t owner, main;
+        xcb_window_t owner, main, form;
     };
     std::vector<Seen> seen;
-    WId mainBefore = 0;
     rt::setModalDriver([&](rt::Form& f) {
         QWidget* w = f.widget();
-        mainBefore = main->windowHandle()->winId();
-        seen.push_back({ownerOnServer(w), xcb_window_t(main->windowHandle()->winId())});
+        const auto look = [&] {
+            seen.push_back({ownerOnServer(w), xcb_window_t(main->windowHandle()->winId()),
+                            xcb_window_t(w->windowHandle()->winId())});
+        };
+        look();
         mainform->setAlwaysOnTop(true);
-        seen.push_back({ownerOnServer(w), xcb_window_t(main->windowHandle()->winId())});
+        look();
         f.setAlwaysOnTop(true);
-        seen.push_back({ownerOnServer(w), xcb_window_t(main->windowHandle()->winId())});
+        look();
         mainform->setAlwaysOnTop(false);
-        seen.push_back({ownerOnServer(w), xcb_window_t(main->windowHandle()->winId())});
+        look();
         f.close();
     });
     modal->showModal();
     rt::setModalDriver({});
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_NE(seen[1].main, mainBefore) << "the main window's native window was not made again";
+    const xcb_window_t mainBefore = seen[0].main, formBefore = seen[0].form;
     const char* when[] = {"shown", "the main window put on top", "the form put on top", "the main window put back"};
     for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i].owner, seen[i].main) << when[i];
+        EXPECT_TRUE(seen[i].owner == mainBefore && seen[i].main == mainBefore && seen[i].form == formBefore)
+            << when[i] << ": owner " << seen[i].owner << ", main window " << seen[i].main << " (was " << mainBefore
+            << "), form " << seen[i].form << " (was " << formBefore << ")";
 }
