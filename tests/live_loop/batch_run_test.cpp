@@ -1,6 +1,5 @@
 // Clicks on the batch-print form while its run prints, through the X server with real pauses:
-// they run once the run has ended, though the form's window is made again when it is put back
-// on top.
+// they run once the run has ended, after the form is put back on top.
 #include <QListWidget>
 #include <gtest/gtest.h>
 
